@@ -1,0 +1,73 @@
+// Loading pictures: the header-blanked bitmap loader and the rows of the scenes and sets.
+
+#include "Loaders.h"
+
+#include <cstdio>
+
+namespace {
+
+// Writes two bytes at the start of an existing file; does nothing when it cannot be opened for
+// update (missing, read-only file or folder).
+void WriteSignature(const char* path, const char* twoBytes) {
+  std::FILE* file = OpenDataFile(path, "r+b");
+  if (file == nullptr) return;
+  std::fwrite(twoBytes, 1, 2, file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+// The file holds two blanks where a bitmap has "BM": put the signature back for the load and
+// blank it again afterwards, whatever the load gave.
+ImageHandle LoadGdImage(const char* path) {
+  WriteSignature(path, "BM");
+  const ImageHandle handle = LoadImageFile(path);
+  WriteSignature(path, "  ");
+  return handle;
+}
+
+const char* FormatName(NameBuffer& buffer, const char* pattern, int number) {
+  std::snprintf(buffer.text, sizeof buffer.text, pattern, number);
+  return buffer.text;
+}
+
+ImageHandle LoadPicture(Kind kind, const char* name) {
+  return kind == Kind::Gd ? LoadGdImage(name) : LoadImageFile(name);
+}
+
+bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name) {
+  const ImageHandle handle = LoadPicture(row.kind, FormatName(name, row.file, row.number));
+  if (row.slot == BackdropRow) {
+    Backdrop.Handle = handle;
+    if (handle == -1 && row.onFail == OnFail::Quit) {
+      QuitRequested = 1;
+      return false;
+    }
+    Backdrop.Width = row.width;
+    Backdrop.Height = row.height;
+    Backdrop.DrawState = row.drawState;
+    return true;
+  }
+  SpriteSlot& slot = table[row.slot];
+  slot.Handle = handle;
+  if (handle == -1 && row.onFail == OnFail::Quit) {
+    QuitRequested = 1;
+    return false;
+  }
+  slot.X = row.x;
+  slot.Y = row.y;
+  slot.Width = row.width;
+  slot.Height = row.height;
+  slot.DrawState = row.drawState;
+  slot.SrcX = row.srcX;
+  slot.SrcY = row.srcY;
+  slot.Transparent = row.transparent;
+  return true;
+}
+
+bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows, NameBuffer& name) {
+  for (const SlotRow& row : rows) {
+    if (!LoadRow(table, row, name)) return false;
+  }
+  return true;
+}

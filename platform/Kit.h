@@ -1,0 +1,93 @@
+// The kit's internals shared by both backends and the tests: the picture store, the back screen,
+// the decoder interface and the name resolver. The game never includes this header.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+// ---------------------------------------------------------------------------------------------
+
+// Largest side of a picture the kit accepts; anything larger is refused before allocating.
+constexpr int MaxPictureSide = 16384;
+
+// A decoded picture: pixels row by row from the top, each 0xAARRGGBB. Without an alpha channel
+// every pixel has alpha 0xFF and transparency means pure black (RGB 0).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  bool hasAlpha = false;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Allocates width x height pixels after checking the size; false when it is 0, over
+// MaxPictureSide on a side, or otherwise unreasonable.
+bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height);
+
+// One picture format: recognises its own content and decodes it. Decoders never throw and never
+// read outside data; on any fault they return false.
+struct PictureDecoder {
+  const char* name;
+  bool (*recognises)(std::span<const std::uint8_t> data);
+  bool (*decode)(std::span<const std::uint8_t> data, Picture& out);
+};
+
+// The decoders in the order LoadImageFile tries them (TGA, which has no signature, last).
+std::span<const PictureDecoder> PictureDecoders();
+
+// Decodes a whole file's bytes with the first decoder that recognises them.
+bool DecodePicture(std::span<const std::uint8_t> data, Picture& out);
+
+// The picture behind a handle, or nullptr for -1, a deleted or an unknown handle.
+const Picture* FindPicture(ImageHandle handle);
+
+// Adds a decoded picture to the store and returns its new handle.
+ImageHandle StorePicture(Picture&& picture);
+
+// The number of pictures currently loaded (for tests and the soak).
+int LivePictureCount();
+
+// ---------------------------------------------------------------------------------------------
+// Back screen
+// ---------------------------------------------------------------------------------------------
+
+// The 640x480 back screen, 0x00RRGGBB per pixel, row by row from the top.
+std::uint32_t* BackScreenPixels();
+
+// Resets the draw state (blend mode opaque, target the back screen, screen black).
+void ResetDrawState();
+
+// The blend mode and parameter that SelectBlendMode last chose (for tests).
+void ReadBlendState(int* mode, int* param);
+
+// ---------------------------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------------------------
+
+// Resolves a game name (".\GDF\1-01.GD", backslashes, any case) to a host path inside the working
+// directory. Components that do not exist as written are matched case-insensitively. Returns
+// nothing for absolute names, ".." components or names that would leave the working directory;
+// the last component need not exist (the path it would have is returned).
+std::optional<std::filesystem::path> ResolveDataPath(const char* name);
+
+// Reads a whole file, refusing files over limit bytes. Returns false when it cannot.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
+                   std::uintmax_t limit);
+
+// ---------------------------------------------------------------------------------------------
+// Chance
+// ---------------------------------------------------------------------------------------------
+
+// Reseeds RandomUpTo's generator and drops any scripted sequence (tests use fixed seeds).
+void SeedRandom(std::uint64_t seed);
+
+// Makes RandomUpTo return these values in turn, starting again after the last, whatever its
+// argument (tests script the card deals with it). An empty list returns to the generator.
+void SetRandomSequence(std::vector<int> values);
