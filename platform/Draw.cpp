@@ -197,7 +197,7 @@ int DrawImageRegion(int x, int y, int srcX, int srcY, int w, int h, ImageHandle 
     std::uint32_t* dst = Screen + (y + row) * ScreenWidth + (x + left);
     const std::uint32_t* src = picture->pixels.data() + (srcY + row) * picture->width;
     if (mirrored) {
-      DrawRow(mix, dst, src + (srcX + w - 1 - left), count, -1);
+      DrawRow(mix, dst, src + (std::int64_t{srcX} + w - 1 - left), count, -1);
     } else {
       DrawRow(mix, dst, src + (srcX + left), count, 1);
     }
