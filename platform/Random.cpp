@@ -32,12 +32,12 @@ void SetRandomSequence(std::vector<int> values) {
 }
 
 int RandomUpTo(int max) {
-  if (max <= 0) return 0;
   if (!Sequence.empty()) {
     const int value = Sequence[SequenceNext];
     SequenceNext = (SequenceNext + 1) % Sequence.size();
     return value;
   }
+  if (max <= 0) return 0;
   std::uniform_int_distribution<int> distribution(0, max);
   return distribution(Generator());
 }

@@ -10,6 +10,7 @@ bool OpenAudio();
 void CloseAudio();
 
 // Stops and releases the sound started before, then starts the file named by the game's name
-// (resolved like every data file) once in the background and returns at once. Returns 0 when a
-// sound started, -1 when nothing plays (no device, missing, unreadable or unknown file).
+// (resolved like every data file, recognised by content) once in the background and returns at
+// once; long files are read as they play. Returns 0 when a sound started, -1 when nothing plays
+// (no device; a missing, unreadable or unknown file). Prints nothing. Call from one thread.
 int PlayAudio(const char* name);
