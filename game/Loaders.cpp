@@ -35,6 +35,18 @@ ImageHandle LoadPicture(Kind kind, const char* name) {
   return kind == Kind::Gd ? LoadGdImage(name) : LoadImageFile(name);
 }
 
+void PlaceRow(SpriteSlot* table, const SlotRow& row) {
+  SpriteSlot& slot = table[row.slot];
+  slot.X = row.x;
+  slot.Y = row.y;
+  slot.Width = row.width;
+  slot.Height = row.height;
+  slot.DrawState = row.drawState;
+  slot.SrcX = row.srcX;
+  slot.SrcY = row.srcY;
+  slot.Transparent = row.transparent;
+}
+
 bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name) {
   const ImageHandle handle = LoadPicture(row.kind, FormatName(name, row.file, row.number));
   if (row.slot == BackdropRow) {
@@ -54,14 +66,7 @@ bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name) {
     QuitRequested = 1;
     return false;
   }
-  slot.X = row.x;
-  slot.Y = row.y;
-  slot.Width = row.width;
-  slot.Height = row.height;
-  slot.DrawState = row.drawState;
-  slot.SrcX = row.srcX;
-  slot.SrcY = row.srcY;
-  slot.Transparent = row.transparent;
+  PlaceRow(table, row);
   return true;
 }
 

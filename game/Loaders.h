@@ -50,6 +50,10 @@ const char* FormatName(NameBuffer& buffer, const char* pattern, int number);
 // Loads a file with the given loader.
 ImageHandle LoadPicture(Kind kind, const char* name);
 
+// Sets the fields of a table row (all but Handle) without loading anything: for slots whose
+// picture is loaded elsewhere, such as the dealt cards.
+void PlaceRow(SpriteSlot* table, const SlotRow& row);
+
 // Loads one row into table (or the Backdrop) and sets its fields. A failed Quit row stores -1,
 // sets QuitRequested and returns false without setting the other fields.
 bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name);
