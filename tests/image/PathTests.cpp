@@ -1,0 +1,102 @@
+// The name resolver: the game's Windows names, case-insensitive components, refusals, and the
+// file functions built on it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ImageFixtures.h"
+#include "Kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ResolveDataPath, GameNamesResolveInsideTheWorkingDirectory) {
+  ScratchFolder folder;
+  fs::create_directories("GDF/Sub");
+  WriteFile("GDF/Mixed.Gd", {1});
+  WriteFile("GDF/Sub/deep.gd", {2});
+  WriteFile("GDF/both.gd", {3});
+  WriteFile("GDF/BOTH.gd", {4});
+  WriteFile("GDF/Twin.gd", {5});
+  WriteFile("GDF/tWIN.gd", {6});
+
+  struct Case {
+    const char* name;
+    const char* expected;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {".\\GDF\\Mixed.Gd", "GDF/Mixed.Gd"},
+      {".\\gdf\\MIXED.GD", "GDF/Mixed.Gd"},
+      {"./gdf/mixed.gd", "GDF/Mixed.Gd"},
+      {"GDF\\sub\\DEEP.GD", "GDF/Sub/deep.gd"},
+      {".\\GDF\\\\.\\Mixed.gd", "GDF/Mixed.Gd"},
+      {".\\GDF\\BOTH.gd", "GDF/BOTH.gd"},  // the exact spelling wins
+      {".\\GDF\\both.gd", "GDF/both.gd"},
+      {".\\GDF\\Both.gd", "GDF/BOTH.gd"},  // otherwise the first in byte order
+      {".\\GDF\\TWIN.GD", "GDF/Twin.gd"},
+      {".\\gdf\\New.gd", "GDF/New.gd"},  // a missing last component keeps its spelling
+      {".\\nope\\x.gd", "nope/x.gd"},    // and so does a missing folder
+      {"", nullptr},
+      {".\\", nullptr},
+      {".", nullptr},
+      {"..\\x.gd", nullptr},
+      {".\\GDF\\..\\..\\x.gd", nullptr},
+      {"GDF/../GDF/Mixed.Gd", nullptr},
+      {"\\etc\\passwd", nullptr},
+      {"/etc/passwd", nullptr},
+      {"C:\\x.gd", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto resolved = ResolveDataPath(c.name);
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(resolved.has_value()) << c.name << " is refused";
+    } else {
+      ASSERT_TRUE(resolved.has_value()) << c.name;
+      EXPECT_EQ(resolved->generic_string(), c.expected) << c.name;
+    }
+  }
+  EXPECT_FALSE(ResolveDataPath(nullptr).has_value()) << "null is refused";
+}
+
+TEST(OpenDataFile, ReadsAndWritesThroughTheResolver) {
+  ScratchFolder folder;
+  fs::create_directory("WAV");
+  WriteFile("WAV/Se01.wav", {'a', 'b', 'c'});
+  std::FILE* f = OpenDataFile(".\\wav\\SE01.WAV", "rb");
+  ASSERT_NE(f, nullptr) << "opened in another case";
+  char text[4] = {};
+  EXPECT_EQ(std::fread(text, 1, 3, f), 3u);
+  std::fclose(f);
+  EXPECT_STREQ(text, "abc");
+
+  f = OpenDataFile(".\\wav\\new.dat", "wb");
+  ASSERT_NE(f, nullptr) << "a missing file can be created in a resolved folder";
+  std::fclose(f);
+  EXPECT_TRUE(fs::exists("WAV/new.dat")) << "created beside the existing files";
+
+  EXPECT_EQ(OpenDataFile(".\\missing.wav", "rb"), nullptr) << "missing file";
+  EXPECT_EQ(OpenDataFile("..\\x", "wb"), nullptr) << "outside the working directory";
+  EXPECT_EQ(OpenDataFile(".\\WAV\\Se01.wav", nullptr), nullptr) << "no mode";
+}
+
+TEST(ReadWholeFile, ReadsEverythingUpToTheLimit) {
+  ScratchFolder folder;
+  const Bytes content = {1, 2, 3, 4, 5};
+  WriteFile("f", content);
+  Bytes bytes = {9, 9};
+  ASSERT_TRUE(ReadWholeFile("f", bytes, 5)) << "a file exactly at the limit";
+  EXPECT_EQ(bytes, content);
+  EXPECT_FALSE(ReadWholeFile("f", bytes, 4)) << "a file over the limit";
+  EXPECT_TRUE(bytes.empty()) << "nothing kept from a refused file";
+  EXPECT_FALSE(ReadWholeFile("missing", bytes, 100)) << "missing";
+  fs::create_directory("d");
+  EXPECT_FALSE(ReadWholeFile("d", bytes, 100)) << "a folder";
+  WriteFile("empty", {});
+  EXPECT_TRUE(ReadWholeFile("empty", bytes, 100)) << "an empty file";
+  EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
