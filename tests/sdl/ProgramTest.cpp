@@ -1,8 +1,8 @@
 // The program itself on a private Xvfb server: its window, its ends (Escape, the window closed),
 // one instance at a time, and a start without a display.
 //
-// It runs in an empty working folder. Without its data the game may end by itself after its
-// first frame; these tests then check the exit status and whatever they could see before.
+// It runs in a working folder holding the stand-in data, so it stays on its title screen until
+// it is told to end.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "Kit.h"
 #include "XHarness.h"
 
 namespace {
@@ -36,8 +37,8 @@ std::string Describe(int status) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(Work());
     std::filesystem::create_directory(Runtime());
+    std::filesystem::copy(TESSIVANE_DEMO_DATA, Work(), std::filesystem::copy_options::recursive);
   }
 
   std::filesystem::path Work() const { return folder_.Path() / "work"; }
@@ -68,6 +69,39 @@ class Program : public ::testing::Test {
     EXPECT_NE(window_, 0u) << "no window titled \"" << GameTitle << "\" appeared";
   }
 
+  // Whether the screen shows the title's background: sampled where the picture is flat, so that
+  // the scaling filter cannot change the colour, and above the menu, which the mouse may light.
+  bool ShowsTitle() {
+    std::vector<std::uint8_t> bytes;
+    Picture title;
+    if (!ReadWholeFile(Work() / "GDF" / "1-01.GD", bytes, 16 << 20) || bytes.size() < 2) return false;
+    bytes[0] = 'B';
+    bytes[1] = 'M';  // the file is stored blanked
+    if (!DecodePicture(bytes, title)) return false;
+    const auto at = [&](int x, int y) { return title.pixels[y * title.width + x] & 0xFFFFFFu; };
+    int sampled = 0, matching = 0;
+    for (int y = 10; y < 290; y += 20) {
+      for (int x = 10; x < 630; x += 20) {
+        bool flat = true;
+        for (int dy = -3; dy <= 3 && flat; ++dy) {
+          for (int dx = -3; dx <= 3 && flat; ++dx) flat = at(x + dx, y + dy) == at(x, y);
+        }
+        if (!flat) continue;
+        ++sampled;
+        // The 640x480 screen fills the 1024x768 display exactly: 1.6 display pixels a pixel.
+        const std::uint32_t shown = ScreenPixel(screen_->X(), x * 16 / 10 + 1, y * 16 / 10 + 1);
+        const std::uint32_t want = at(x, y);
+        bool close = true;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          close = close && std::abs(static_cast<int>((shown >> shift) & 0xFF) -
+                                    static_cast<int>((want >> shift) & 0xFF)) <= 6;
+        }
+        matching += close;
+      }
+    }
+    return sampled >= 20 && matching == sampled;
+  }
+
   // Waits for the game to end and checks that it ended well and quietly.
   void ExpectCleanExit() {
     int status = 0;
@@ -85,15 +119,22 @@ class Program : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Program, OpensItsTitledWindowAndEndsWithZeroOnEscape) {
+TEST_F(Program, ShowsItsTitleScreenAndEndsWithZeroOnEscape) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  if (game_->Running()) PressKey(screen_->X(), XK_Escape, 100ms);
+  EXPECT_TRUE(Eventually([&] { return ShowsTitle(); }, 20s)) << "the title screen did not show";
+  ASSERT_TRUE(game_->Running()) << "the game ended by itself";
+  PressKey(screen_->X(), XK_Escape, 100ms);
   ExpectCleanExit();
 }
 
 TEST_F(Program, EndsWithZeroWhenItsWindowIsClosed) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  if (game_->Running() && window_ != 0) CloseWindow(screen_->X(), window_);
+  EXPECT_TRUE(Eventually([&] { return ShowsTitle(); }, 20s)) << "the title screen did not show";
+  ASSERT_TRUE(game_->Running()) << "the game ended by itself";
+  // Look the window up again: the kit may have replaced the first one while choosing a renderer.
+  const Window shown = AwaitWindow(screen_->X(), GameTitle, 10s);
+  ASSERT_NE(shown, 0u);
+  CloseWindow(screen_->X(), shown);
   ExpectCleanExit();
 }
 
