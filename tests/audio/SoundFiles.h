@@ -1,20 +1,17 @@
-// Sound files written from scratch for the sound tests and the benchmark: a sine tone encoded as
-// every WAVE encoding the kit plays (our own encoders), Ogg Vorbis (libvorbisenc) and MPEG audio
-// (LAME).
+// Sound files written from scratch for the sound tests and the benchmark: a sine tone stored as
+// every WAVE encoding the kit plays, as Ogg Vorbis and as MPEG audio. The encodings the stand-in
+// sounds use come from the stand-in generator's encoders (SoundEncoders.h, library demodata); the
+// rest (24- and 32-bit PCM, floating point, mu-law, A-law, extensible) are written here.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-// Interleaved samples in -1..1.
-struct SampledSound {
-  int rate = 44100;
-  int channels = 1;
-  std::vector<float> samples;
+#include "SoundEncoders.h"
 
-  std::size_t Frames() const { return samples.size() / static_cast<std::size_t>(channels); }
-};
+// Interleaved samples in -1..1.
+using SampledSound = SoundClip;
 
 // A sine tone of the given frequency and length at half of full scale, the same in every channel,
 // with 5 ms fades at both ends.
@@ -38,10 +35,11 @@ enum class WaveEncoding {
 // A RIFF WAVE file holding the sound in that encoding.
 std::vector<std::uint8_t> EncodeWave(const SampledSound& sound, WaveEncoding encoding);
 
-// An Ogg Vorbis file (libvorbisenc, quality 0.4).
+// An Ogg Vorbis file (quality 0.4).
 std::vector<std::uint8_t> EncodeOggVorbis(const SampledSound& sound);
 
-// MPEG-1/2 layer III frames (LAME, 128 kbit/s). withId3 puts an ID3v2.3 tag in front.
+// MPEG-1/2 layer III frames at 128 kbit/s after LAME's info frame. withId3 puts an ID3v2.3 tag in
+// front.
 std::vector<std::uint8_t> EncodeMpeg(const SampledSound& sound, bool withId3);
 
 // Writes bytes to path, creating its folder. False when it cannot.

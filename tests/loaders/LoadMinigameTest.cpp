@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "DataPictures.h"
 #include "DemoFolder.h"
 #include "Game.h"
 #include "Headless.h"
-#include "ScratchData.h"
 
 namespace {
 
@@ -46,20 +46,20 @@ struct LoadedSlot {
 
 // clang-format off
 const LoadedSlot GaugeSlots[] = {
-  {0,  "G1-01", 0,   0,   640, 480, 0},
-  {1,  "G1-02", 0,   0,   640, 480, 0},
-  {2,  "G1-03", 0,   0,   640, 480, 0},
-  {3,  "G1-04", 0,   0,   640, 480, 0},
-  {4,  "G1-05", 0,   0,   640, 480, 0},
-  {5,  "G1-06", 10,  5,   320, 70,  1},
-  {6,  "G1-07", 12,  41,  316, 7,   1},
-  {7,  "G1-10", 178, 276, 177, 89,  1},
-  {8,  "G1-11", 315, 290, 50,  190, 1},
-  {25, "1-10",  543, 10,  32,  32,  1},
-  {26, "1-09",  0,   0,   640, 480, 1},
-  {27, "1-07",  580, 10,  21,  33,  1},
-  {28, "1-07",  605, 10,  21,  33,  1},
-  {29, "1-07",  630, 10,  21,  33,  1},
+  {0,  "G1-01.GD", 0,   0,   640, 480, 0},
+  {1,  "G1-02.GD", 0,   0,   640, 480, 0},
+  {2,  "G1-03.GD", 0,   0,   640, 480, 0},
+  {3,  "G1-04.GD", 0,   0,   640, 480, 0},
+  {4,  "G1-05.GD", 0,   0,   640, 480, 0},
+  {5,  "G1-06.GD", 10,  5,   320, 70,  1},
+  {6,  "G1-07.GD", 12,  41,  316, 7,   1},
+  {7,  "G1-10.GD", 178, 276, 177, 89,  1},
+  {8,  "G1-11.GD", 315, 290, 50,  190, 1},
+  {25, "1-10.GD",  543, 10,  32,  32,  1},
+  {26, "1-09.GD",  0,   0,   640, 480, 1},
+  {27, "1-07.GD",  580, 10,  21,  33,  1},
+  {28, "1-07.GD",  605, 10,  21,  33,  1},
+  {29, "1-07.GD",  630, 10,  21,  33,  1},
 };
 // clang-format on
 
@@ -67,7 +67,7 @@ void ExpectLoaded(const LoadedSlot& want, bool pictureLoaded = true) {
   const SpriteSlot& s = MinigameSprites[want.slot];
   SCOPED_TRACE("minigame slot " + std::to_string(want.slot) + " " + want.file);
   if (pictureLoaded) {
-    EXPECT_EQ(HandleColour(s.Handle), NameColour(GdfName(want.file))) << "picture in the slot";
+    EXPECT_TRUE(ShowsDataPicture(s.Handle, want.file)) << "picture in the slot";
   } else {
     EXPECT_EQ(s.Handle, -1) << "Handle of a failed load";
   }
@@ -89,11 +89,10 @@ class LoadMinigameTest : public ::testing::Test {
     ResetHeadless();
     FillWithJunk();
   }
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(LoadMinigameTest, NumbersOutsideOneToEightGetTheCommonStartAlone) {
-  WriteRoadFiles();
   for (int n : {-1, 0, 9, 1000}) {
     SCOPED_TRACE("LoadMinigame(" + std::to_string(n) + ")");
     FillWithJunk();
@@ -111,8 +110,14 @@ TEST_F(LoadMinigameTest, NumbersOutsideOneToEightGetTheCommonStartAlone) {
   }
 }
 
+// The slot checks tell files apart only if the stand-in pictures differ.
+TEST_F(LoadMinigameTest, TheGaugeSetsPicturesDifferFromEachOther) {
+  std::vector<std::string> files;
+  for (const LoadedSlot& slot : GaugeSlots) files.push_back(slot.file);
+  EXPECT_TRUE(DistinctDataPictures(files)) << "pictures of the gauge set and the tail";
+}
+
 TEST_F(LoadMinigameTest, GaugeSetAndCommonTail) {
-  WriteRoadFiles();
   LoadMinigame(Minigame3);
   EXPECT_EQ(QuitRequested, 0) << "QuitRequested";
   for (const LoadedSlot& want : GaugeSlots) ExpectLoaded(want);
@@ -137,21 +142,20 @@ struct MissingCase {
 
 TEST_F(LoadMinigameTest, FailedLoadsQuitOrGoOnAsEachRowSays) {
   const MissingCase cases[] = {
-      {"G1-03", true, 2, 1},   // a band picture: quit, nothing after it
-      {"G1-05", true, 4, 1},   // the success picture: quit
-      {"G1-06", false, 5, 1},  // the gauge frame: goes on
-      {"G1-11", false, 8, 1},  // the failure strip: goes on
-      {"1-10", true, 9, 1},    // the clock: quit, results backdrop and digits not loaded
-      {"1-09", true, 10, 1},   // the results backdrop: quit, digits not loaded
-      {"1-07", false, 11, 3},  // the digit strip: three slots set up that draw nothing
+      {"G1-03.GD", true, 2, 1},   // a band picture: quit, nothing after it
+      {"G1-05.GD", true, 4, 1},   // the success picture: quit
+      {"G1-06.GD", false, 5, 1},  // the gauge frame: goes on
+      {"G1-11.GD", false, 8, 1},  // the failure strip: goes on
+      {"1-10.GD", true, 9, 1},    // the clock: quit, results backdrop and digits not loaded
+      {"1-09.GD", true, 10, 1},   // the results backdrop: quit, digits not loaded
+      {"1-07.GD", false, 11, 3},  // the digit strip: three slots set up that draw nothing
   };
   constexpr int rows = sizeof GaugeSlots / sizeof GaugeSlots[0];
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(std::string("missing ") + c.file);
-    ScratchFolder fresh;
+    DemoFolder fresh;
     ResetHeadless();
-    WriteRoadFiles();
-    RemoveGameFile(GdfName(c.file));
+    fresh.Remove(std::string("GDF/") + c.file);
     FillWithJunk();
     QuitRequested = 0;
     LoadMinigame(Minigame3);

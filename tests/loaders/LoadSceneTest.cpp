@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "DataPictures.h"
+#include "DemoFolder.h"
 #include "Game.h"
 #include "Headless.h"
-#include "ScratchData.h"
 #include "TestPictures.h"
 
 namespace {
@@ -57,51 +60,50 @@ struct SceneCase {
 // clang-format off
 const SceneCase Scenes[] = {
   {"title", SceneTitle, 3, {
-    {-1, "1-01", 0,   0,   640, 480, 1,   0,   0,   0},
-    {0,  "1-02", 23,  299, 240, 160, 1,   0,   0,   1},
-    {1,  "1-03", 23,  299, 240, 40,  0,   0,   0,   1},
-    {2,  "1-04", 23,  339, 240, 40,  0,   0,   0,   1},
-    {3,  "1-05", 23,  379, 240, 40,  0,   0,   0,   1},
-    {4,  "1-06", 23,  419, 240, 40,  0,   0,   0,   1},
-    {5,  "1-13", 0,   0,   640, 480, 0,   0,   0,   0}}},
+    {-1, "1-01.GD", 0,   0,   640, 480, 1,   0,   0,   0},
+    {0,  "1-02.GD", 23,  299, 240, 160, 1,   0,   0,   1},
+    {1,  "1-03.GD", 23,  299, 240, 40,  0,   0,   0,   1},
+    {2,  "1-04.GD", 23,  339, 240, 40,  0,   0,   0,   1},
+    {3,  "1-05.GD", 23,  379, 240, 40,  0,   0,   0,   1},
+    {4,  "1-06.GD", 23,  419, 240, 40,  0,   0,   0,   1},
+    {5,  "1-13.GD", 0,   0,   640, 480, 0,   0,   0,   0}}},
   {"story", SceneStory, 3, {
-    {-1, "2-01", 0,   0,   640, 480, 1,   0,   0,   0},
-    {0,  "2-02", 50,  20,  310, 160, 1,   0,   0,   1},
-    {1,  "1-m",  58,  29,  266, 143, 1,   0,   0,   0},
-    {9,  "3-12", 553, 436, 77,  39,  0,   77,  0,   1}}},
+    {-1, "2-01.GD", 0,   0,   640, 480, 1,   0,   0,   0},
+    {0,  "2-02.GD", 50,  20,  310, 160, 1,   0,   0,   1},
+    {1,  "1-m.GD",  58,  29,  266, 143, 1,   0,   0,   0},
+    {9,  "3-12.GD", 553, 436, 77,  39,  0,   77,  0,   1}}},
   {"intro of the gauge minigame", SceneGameIntro, 3, {
-    {-1, "ma3",  0,   0,   640, 480, 1,   0,   0,   0},
-    {0,  "3-06", 0,   0,   320, 480, 1,   0,   0,   1},
-    {1,  "3-07", 320, 0,   320, 480, 1,   0,   0,   1},
-    {2,  "3-08", 224, 117, 191, 267, 0,   0,   0,   1},
-    {3,  "3-11", 186, 155, 267, 58,  1,   0,   116, 1},
-    {4,  "3-09", 243, 250, 153, 39,  1,   0,   0,   1},
-    {5,  "3-10", 243, 307, 153, 39,  1,   0,   0,   1},
-    {6,  "3-12", 553, 436, 77,  39,  0,   0,   0,   1},
-    {7,  "1-08", 186, 250, 153, 117, 0,   306, 0,   1},
-    {8,  "1-07", 360, 253, 21,  33,  0,   0,   0,   1},
-    {9,  "1-07", 385, 253, 21,  33,  0,   0,   0,   1},
-    {10, "1-07", 410, 253, 21,  33,  0,   0,   0,   1},
-    {11, "1-07", 360, 329, 21,  33,  0,   0,   0,   1},
-    {12, "1-07", 385, 329, 21,  33,  0,   0,   0,   1},
-    {13, "1-07", 410, 329, 21,  33,  0,   0,   0,   1},
-    {15, "1-11", 433, 269, 58,  96,  0,   0,   0,   0},
-    {16, "1-12", 254, 223, 133, 19,  0,   0,   0,   1}}},
+    {-1, "ma3.GD",  0,   0,   640, 480, 1,   0,   0,   0},
+    {0,  "3-06.GD", 0,   0,   320, 480, 1,   0,   0,   1},
+    {1,  "3-07.GD", 320, 0,   320, 480, 1,   0,   0,   1},
+    {2,  "3-08.GD", 224, 117, 191, 267, 0,   0,   0,   1},
+    {3,  "3-11.GD", 186, 155, 267, 58,  1,   0,   116, 1},
+    {4,  "3-09.GD", 243, 250, 153, 39,  1,   0,   0,   1},
+    {5,  "3-10.GD", 243, 307, 153, 39,  1,   0,   0,   1},
+    {6,  "3-12.GD", 553, 436, 77,  39,  0,   0,   0,   1},
+    {7,  "1-08.GD", 186, 250, 153, 117, 0,   306, 0,   1},
+    {8,  "1-07.GD", 360, 253, 21,  33,  0,   0,   0,   1},
+    {9,  "1-07.GD", 385, 253, 21,  33,  0,   0,   0,   1},
+    {10, "1-07.GD", 410, 253, 21,  33,  0,   0,   0,   1},
+    {11, "1-07.GD", 360, 329, 21,  33,  0,   0,   0,   1},
+    {12, "1-07.GD", 385, 329, 21,  33,  0,   0,   0,   1},
+    {13, "1-07.GD", 410, 329, 21,  33,  0,   0,   0,   1},
+    {15, "1-11.GD", 433, 269, 58,  96,  0,   0,   0,   0},
+    {16, "1-12.GD", 254, 223, 133, 19,  0,   0,   0,   1}}},
   {"epilogue", SceneEpilogue, 3, {
-    {-1, "2-01", 0,   0,   640, 480, 1,   0,   0,   0},
-    {0,  "2-02", 50,  20,  310, 160, 1,   0,   0,   1},
-    {1,  "1-m",  58,  29,  266, 143, 1,   0,   429, 0}}},
+    {-1, "2-01.GD", 0,   0,   640, 480, 1,   0,   0,   0},
+    {0,  "2-02.GD", 50,  20,  310, 160, 1,   0,   0,   1},
+    {1,  "1-m.GD",  58,  29,  266, 143, 1,   0,   429, 0}}},
   {"end picture", SceneEndPicture, 3, {
-    {-1, "1-09", 0,   0,   640, 480, 1,   0,   0,   0},
-    {0,  "200",  204, 207, 232, 66,  255, 0,   0,   0}}},
+    {-1, "1-09.GD", 0,   0,   640, 480, 1,   0,   0,   0},
+    {0,  "200.GD",  204, 207, 232, 66,  255, 0,   0,   0}}},
 };
 // clang-format on
 
 void ExpectRow(const Row& want) {
   SCOPED_TRACE(std::string("row of ") + want.file);
-  const std::uint32_t colour = NameColour(GdfName(want.file));
   if (want.slot < 0) {
-    EXPECT_EQ(HandleColour(Backdrop.Handle), colour) << "backdrop picture";
+    EXPECT_TRUE(ShowsDataPicture(Backdrop.Handle, want.file)) << "backdrop picture";
     EXPECT_EQ(Backdrop.Width, 640) << "backdrop Width";
     EXPECT_EQ(Backdrop.Height, 480) << "backdrop Height";
     EXPECT_EQ(Backdrop.DrawState, 1) << "backdrop DrawState";
@@ -109,7 +111,7 @@ void ExpectRow(const Row& want) {
   }
   const SpriteSlot& s = SceneSprites[want.slot];
   SCOPED_TRACE("scene slot " + std::to_string(want.slot));
-  EXPECT_EQ(HandleColour(s.Handle), colour) << "picture in the slot";
+  EXPECT_TRUE(ShowsDataPicture(s.Handle, want.file)) << "picture in the slot";
   EXPECT_EQ(s.X, want.x) << "X";
   EXPECT_EQ(s.Y, want.y) << "Y";
   EXPECT_EQ(s.Width, want.width) << "Width";
@@ -126,10 +128,9 @@ class LoadSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    WriteRoadFiles();
     FillWithJunk();
   }
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(LoadSceneTest, NumbersOutsideOneToFifteenReleaseEverythingAndLoadNothing) {
@@ -164,11 +165,33 @@ TEST_F(LoadSceneTest, EveryRowOfTheRoadScenes) {
       if (!filled[k]) ExpectCommonStartOnly(k);
     }
   }
-  // Loaded through the right loader: blanked files are blanked again, plain ones untouched.
-  for (const RoadFile& file : RoadFiles()) {
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(HostPath(GdfName(file.name)));
-    ASSERT_GE(bytes.size(), 2u) << file.name;
-    EXPECT_EQ(bytes[0], file.blanked ? ' ' : 'B') << file.name << " after loading";
+}
+
+// The slot checks tell files apart only if the stand-in pictures differ.
+TEST_F(LoadSceneTest, TheRoadScenesPicturesDifferFromEachOther) {
+  std::vector<std::string> files;
+  for (const SceneCase& c : Scenes) {
+    for (const Row& row : c.rows) files.push_back(row.file);
+  }
+  EXPECT_TRUE(DistinctDataPictures(files)) << "pictures of the road's scenes";
+}
+
+// Each file goes through its own loader: blanked files are blanked again, plain ones untouched
+// (a plain file given to the blanked loader would have its first bytes overwritten).
+TEST_F(LoadSceneTest, LoadingLeavesEveryFileAsItWas) {
+  std::map<std::string, std::vector<std::uint8_t>> before;
+  for (const auto& entry : std::filesystem::directory_iterator("GDF")) {
+    const std::string name = entry.path().filename().string();
+    ASSERT_TRUE(ReadDataFile(name, before[name])) << name;
+  }
+  for (const SceneCase& c : Scenes) {
+    CurrentMinigame = c.minigame;
+    LoadScene(c.scene);
+  }
+  for (const auto& [name, bytes] : before) {
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(ReadDataFile(name, after)) << name;
+    EXPECT_TRUE(after == bytes) << name << " after loading the road's scenes";
   }
 }
 
@@ -177,7 +200,7 @@ TEST_F(LoadSceneTest, IntroEndsWithTheMinigameAndLoadsTheDigitsSixTimes) {
   SubState = 4;
   PhaseStep = 7;
   LoadScene(SceneGameIntro);
-  EXPECT_EQ(HandleColour(MinigameSprites[0].Handle), NameColour(GdfName("G1-01")))
+  EXPECT_TRUE(ShowsDataPicture(MinigameSprites[0].Handle, "G1-01.GD"))
       << "the gauge minigame's pictures are loaded";
   EXPECT_EQ(MinigameSprites[6].Width, 316) << "the gauge starts full";
   EXPECT_EQ(SubState, 0) << "SubState cleared by the minigame load";
@@ -197,12 +220,18 @@ TEST_F(LoadSceneTest, IntroPicksTheMinigamesPictureTitleRowAndPanel) {
   };
   const Case cases[] = {{1, 0, 0},     {2, 58, 153},  {3, 116, 306}, {4, 174, 306}, {5, 232, 306},
                         {6, 290, 459}, {7, 348, 459}, {8, 406, 306}, {9, 464, 0}};
-  WritePicture(GdfName("ma9"), false);
+  // The set has no intro picture 9 (no minigame 9 is played): another plain picture stands in.
+  std::vector<std::uint8_t> plain;
+  ASSERT_TRUE(ReadDataFile("G2-01.GD", plain)) << "G2-01.GD";
+  folder.Overwrite("GDF/ma9.GD", plain);
+  std::vector<std::string> intros;
+  for (const Case& c : cases) intros.push_back("ma" + std::to_string(c.minigame) + ".GD");
+  ASSERT_TRUE(DistinctDataPictures(intros)) << "the intro pictures";
   for (const Case& c : cases) {
     SCOPED_TRACE("CurrentMinigame " + std::to_string(c.minigame));
     CurrentMinigame = c.minigame;
     LoadScene(SceneGameIntro);
-    EXPECT_EQ(HandleColour(Backdrop.Handle), NameColour(GdfName("ma" + std::to_string(c.minigame))))
+    EXPECT_TRUE(ShowsDataPicture(Backdrop.Handle, intros[c.minigame - 1]))
         << "the intro picture of the minigame";
     EXPECT_EQ(SceneSprites[3].SrcY, c.titleSrcY) << "title row";
     EXPECT_EQ(SceneSprites[7].SrcX, c.panelSrcX) << "results panel frame";
@@ -221,6 +250,18 @@ TEST_F(LoadSceneTest, TitleMenuVariantFollowsTheEndingCount) {
   }
 }
 
+// The file of a scene slot in the table above.
+std::string FileOf(int scene, int slot) {
+  for (const SceneCase& c : Scenes) {
+    if (c.scene != scene) continue;
+    for (const Row& row : c.rows) {
+      if (row.slot == slot) return row.file;
+    }
+  }
+  ADD_FAILURE() << "no row for slot " << slot << " of scene " << scene;
+  return "";
+}
+
 // A missing file in a scene: which slot holds -1 and whether the rows after it were loaded.
 struct FailCase {
   const char* what;
@@ -234,22 +275,21 @@ struct FailCase {
 
 TEST_F(LoadSceneTest, FailedLoadsQuitOrGoOnAsEachRowSays) {
   const FailCase cases[] = {
-      {"title backdrop", SceneTitle, "1-01", -1, true, 0, -1},
-      {"quit overlay", SceneTitle, "1-13", 5, true, -1, 4},
-      {"menu picture", SceneTitle, "1-02", 0, false, 5, -1},
-      {"story backdrop", SceneStory, "2-01", -1, true, 0, -1},
-      {"message strip", SceneStory, "1-m", 1, false, 9, 0},
-      {"intro picture", SceneGameIntro, "ma3", -1, true, 0, -1},
-      {"countdown strip", SceneGameIntro, "3-08", 2, false, 16, 1},
-      {"epilogue backdrop", SceneEpilogue, "2-01", -1, true, 0, -1},
-      {"end picture backdrop", SceneEndPicture, "1-09", -1, true, 0, -1},
-      {"end picture", SceneEndPicture, "200", 0, false, -1, -1},
+      {"title backdrop", SceneTitle, "1-01.GD", -1, true, 0, -1},
+      {"quit overlay", SceneTitle, "1-13.GD", 5, true, -1, 4},
+      {"menu picture", SceneTitle, "1-02.GD", 0, false, 5, -1},
+      {"story backdrop", SceneStory, "2-01.GD", -1, true, 0, -1},
+      {"message strip", SceneStory, "1-m.GD", 1, false, 9, 0},
+      {"intro picture", SceneGameIntro, "ma3.GD", -1, true, 0, -1},
+      {"countdown strip", SceneGameIntro, "3-08.GD", 2, false, 16, 1},
+      {"epilogue backdrop", SceneEpilogue, "2-01.GD", -1, true, 0, -1},
+      {"end picture backdrop", SceneEndPicture, "1-09.GD", -1, true, 0, -1},
+      {"end picture", SceneEndPicture, "200.GD", 0, false, -1, -1},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder fresh;
-    WriteRoadFiles();
-    RemoveGameFile(GdfName(c.missing));
+    DemoFolder fresh;
+    fresh.Remove(std::string("GDF/") + c.missing);
     FillWithJunk();
     QuitRequested = 0;
     CurrentMinigame = Minigame3;
@@ -272,12 +312,14 @@ TEST_F(LoadSceneTest, FailedLoadsQuitOrGoOnAsEachRowSays) {
       if (c.quits) {
         ExpectCommonStartOnly(c.laterSlot);
       } else {
-        EXPECT_NE(HandleColour(SceneSprites[c.laterSlot].Handle), 0xFFFFFFFFu)
+        EXPECT_TRUE(
+            ShowsDataPicture(SceneSprites[c.laterSlot].Handle, FileOf(c.scene, c.laterSlot)))
             << "a later row is loaded";
       }
     }
     if (c.earlierSlot >= 0) {
-      EXPECT_NE(HandleColour(SceneSprites[c.earlierSlot].Handle), 0xFFFFFFFFu)
+      EXPECT_TRUE(
+          ShowsDataPicture(SceneSprites[c.earlierSlot].Handle, FileOf(c.scene, c.earlierSlot)))
           << "an earlier row is complete";
     }
     if (c.scene == SceneGameIntro && c.quits) {
@@ -287,7 +329,7 @@ TEST_F(LoadSceneTest, FailedLoadsQuitOrGoOnAsEachRowSays) {
 }
 
 TEST_F(LoadSceneTest, TitleClearsScoresAndSubStateEvenWhenItsBackdropFails) {
-  RemoveGameFile(GdfName("1-01"));
+  folder.Remove("GDF/1-01.GD");
   for (std::int32_t& score : Scores) score = 42;
   SubState = 100;
   LoadScene(SceneTitle);

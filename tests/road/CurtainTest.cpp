@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoFolder.h"
 #include "RoadHelpers.h"
-#include "ScratchData.h"
 
 namespace {
 
@@ -14,14 +14,13 @@ class CurtainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    WriteRoadFiles();
     CurrentMinigame = Minigame3;
     LoadScene(SceneGameIntro);
     GameState = StateGameIntro;
     Frame(StartX, StartY);
     ClearKitCalls();
   }
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(CurtainTest, CountdownThenTheCurtainsOpenInSeventeenFrames) {

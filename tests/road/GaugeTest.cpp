@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoFolder.h"
 #include "RoadHelpers.h"
-#include "ScratchData.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ class GaugeTest : public ::testing::Test {
   // Through the intro and the curtains into the first frame of play.
   void SetUp() override {
     ResetHeadless();
-    WriteRoadFiles();
     CurrentMinigame = Minigame3;
     LoadScene(SceneGameIntro);
     GameState = StateGameIntro;
@@ -51,7 +50,7 @@ class GaugeTest : public ::testing::Test {
     }
   }
   int played = 0;
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(GaugeTest, BandsSplitTheScreenAtEveryHundredAndSixty) {

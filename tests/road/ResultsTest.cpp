@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoFolder.h"
 #include "RoadHelpers.h"
-#include "ScratchData.h"
 
 namespace {
 
@@ -13,7 +13,6 @@ class ResultsTest : public ::testing::Test {
   // The results screen as the curtains leave it after the finishing click on the lit button.
   void SetUp() override {
     ResetHeadless();
-    WriteRoadFiles();
     ButtonLatch = 0;
     CurrentMinigame = Minigame3;
     LoadScene(SceneGameIntro);
@@ -34,7 +33,7 @@ class ResultsTest : public ::testing::Test {
     }
     ASSERT_EQ(GameState, StateEndPicture) << "end picture reached";
   }
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(ResultsTest, FirstFrameKeepsTheFinishClicksHoverSoAPressAnywhereGoesOn) {

@@ -1,10 +1,10 @@
 // The boot, the title menu and its quit overlay, the story's pages and the intro's buttons, played
-// frame by frame on small stand-in files.
+// frame by frame on the stand-in set.
 
 #include <gtest/gtest.h>
 
+#include "DemoFolder.h"
 #include "RoadHelpers.h"
-#include "ScratchData.h"
 
 namespace {
 
@@ -12,7 +12,6 @@ class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetHeadless();
-    WriteRoadFiles();
     Frame(0, 0);  // the boot frame loads the title
     ClearKitCalls();
   }
@@ -21,7 +20,7 @@ class TitleTest : public ::testing::Test {
     EndingCount = endings;
     for (int item = 1; item <= 4; ++item) SceneSprites[item].DrawState = 0;
   }
-  ScratchFolder folder;
+  DemoFolder folder;
 };
 
 TEST_F(TitleTest, BootResetsProgressAndShowsTheTitle) {
@@ -139,9 +138,8 @@ TEST_F(TitleTest, QuitOverlayFreezesTheMenuAndAnyLeftClickQuits) {
 }
 
 TEST(TitleProgram, QuitOverlayEndsTheProgramAfterDrawingTheFrame) {
-  ScratchFolder folder;
+  DemoFolder folder;
   ResetHeadless();
-  WriteRoadFiles();
   SetFrameScript([](int frame) {
     const int buttons[] = {0, ButtonRight, 0, ButtonLeft};
     SetScriptedButtons(frame < 4 ? buttons[frame] : 0);
@@ -306,16 +304,15 @@ TEST(FailedLoads, TheCallerFinishesItsStepsAndTheProgramEndsAfterTheFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
+    DemoFolder folder;
     ResetHeadless();
-    WriteRoadFiles();
     GameState = StateBoot;
     SubState = 0;
     QuitRequested = 0;
     CurrentMinigame = 0;
     ButtonLatch = 0;
     c.prepare();
-    RemoveGameFile(GdfName(c.missing));
+    folder.Remove(std::string("GDF/") + c.missing + ".GD");
     ClearKitCalls();
     SetFrameScript([&](int) {
       SetScriptedMouse(c.x, c.y);

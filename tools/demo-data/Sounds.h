@@ -1,6 +1,6 @@
-// The stand-in sounds: small synthesised chimes, clicks and fanfares, and the encoders that store
-// them as PCM WAV (8 and 16 bit), IMA and MS ADPCM WAV, Ogg Vorbis and MPEG audio (plain, with an
-// ID3v2 tag, and inside a RIFF WAVE).
+// The stand-in sounds: small synthesised chimes, clicks and fanfares, and how each is stored: PCM
+// WAV (8 and 16 bit), IMA and MS ADPCM WAV, Ogg Vorbis and MPEG audio (plain, with an ID3v2 tag,
+// and inside a RIFF WAVE).
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,9 @@
 #include <string_view>
 #include <vector>
 
-enum class SoundFormat { Pcm8, Pcm16, ImaAdpcm, MsAdpcm, Vorbis, Mpeg, MpegWithId3, MpegInWave };
+#include "SoundEncoders.h"
 
-// Interleaved samples from -1 to 1.
-struct SoundClip {
-  int rate = 22050;
-  int channels = 1;
-  std::vector<float> samples;
-};
+enum class SoundFormat { Pcm8, Pcm16, ImaAdpcm, MsAdpcm, Vorbis, Mpeg, MpegWithId3, MpegInWave };
 
 const char* SoundFormatName(SoundFormat format);
 
