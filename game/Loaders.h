@@ -61,6 +61,10 @@ bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name);
 // Loads the rows in order; false at the first failed Quit row, whose later rows are not loaded.
 bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows, NameBuffer& name);
 
+// Hides every minigame slot and clears its place, size, frame and angle; Handle, ExtraWidth,
+// ExtraHeight and Transparent are left as they are.
+void ClearMinigameSlots();
+
 // ---------------------------------------------------------------------------------------------
 // The scenes and minigame sets that live with their states. Each returns false when a Quit load
 // failed, so that its caller stops too.

@@ -44,8 +44,7 @@ void LoadCommonTail(int minigame, NameBuffer& name) {
 
 }  // namespace
 
-void LoadMinigame(int minigame) {
-  NameBuffer name{};
+void ClearMinigameSlots() {
   for (SpriteSlot& slot : MinigameSprites) {
     slot.X = 0;
     slot.Y = 0;
@@ -55,8 +54,13 @@ void LoadMinigame(int minigame) {
     slot.SrcX = 0;
     slot.SrcY = 0;
     slot.Angle = 0;
-    slot.Transparent = 1;
   }
+}
+
+void LoadMinigame(int minigame) {
+  NameBuffer name{};
+  ClearMinigameSlots();
+  for (SpriteSlot& slot : MinigameSprites) slot.Transparent = 1;
   NewRecordFlag = 0;
   SubState = 0;
   PhaseStep = 0;

@@ -31,16 +31,7 @@ static_assert(std::size(TotalResultsRows) == 10, "the backdrop and scene slots 1
 // their (already released) pictures and their transparency are left as they are.
 bool LoadSceneTotalResults(NameBuffer& name) {
   NewRecordFlag = 0;
-  for (SpriteSlot& slot : MinigameSprites) {
-    slot.X = 0;
-    slot.Y = 0;
-    slot.Height = 0;
-    slot.Width = 0;
-    slot.DrawState = 0;
-    slot.SrcX = 0;
-    slot.SrcY = 0;
-    slot.Angle = 0;
-  }
+  ClearMinigameSlots();
   return LoadRows(SceneSprites, TotalResultsRows, name);
 }
 
