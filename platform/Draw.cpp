@@ -2,12 +2,17 @@
 // and the screen, with pure-black or alpha transparency and alpha blending.
 //
 // Every draw ends in one inner loop over a row of pixels (BlendRow) whose per-pixel work is
-// branch-free (compare and select), so the compiler turns it into vector code and a keyed or
-// blended draw costs about what a copy costs.
+// branch-free (compare and select), written for SSE2 four pixels at a time and, where the
+// processor has AVX2, eight: a keyed draw costs about what a copy costs, a blended one a little
+// more, and the memory traffic is the same as a memcpy's plus the read of the screen.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>  // the four- and eight-pixel loops
+#endif
 
 #include "Kit.h"
 
@@ -16,12 +21,29 @@ namespace {
 std::uint32_t Screen[ScreenWidth * ScreenHeight];  // 0x00RRGGBB, rows from the top
 int BlendMode = BlendOpaque;                       // the mode SelectBlendMode chose
 int BlendParam = 255;                              // opacity 0..255 while BlendMode is BlendAlpha
+// ClearDrawTarget only notes the clear; it is made before anything reads or draws on the
+// screen, and not at all when the first draw is an opaque copy over the whole screen (the usual
+// backdrop), which saves a full-screen write every frame.
+bool ClearPending = false;
+
+void SettleClear() {
+  if (!ClearPending) return;
+  std::memset(Screen, 0, sizeof Screen);
+  ClearPending = false;
+}
 
 // How the pixels of one draw are combined with the screen.
 enum class Mix {
   Copy,      // every pixel copied
   KeyBlack,  // pure black skipped, the rest copied
   Alpha,     // per-pixel opacity: the picture's alpha and/or the blend parameter
+};
+
+// Where a blended pixel's own opacity comes from, before the blend parameter scales it.
+enum class Own {
+  Uniform,  // every pixel fully (an unkeyed draw)
+  Key,      // 0 for pure black, else full (the colour key)
+  Alpha,    // the picture's alpha channel
 };
 
 // Rounded x / 255 for each of the two 16-bit lanes of x (0..65025 each).
@@ -34,36 +56,280 @@ inline std::uint32_t DivideLanesBy255(std::uint32_t x) {
 inline std::uint32_t MixPixel(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
   const std::uint32_t inv = 255 - a;
   const std::uint32_t rb = DivideLanesBy255((src & 0x00FF00FFu) * a + (dst & 0x00FF00FFu) * inv);
-  const std::uint32_t g =
-      DivideLanesBy255(((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * inv) << 8;
+  const std::uint32_t g = DivideLanesBy255(((src >> 8) & 0xFFu) * a + ((dst >> 8) & 0xFFu) * inv)
+                          << 8;
   return rb | g;
 }
 
-// Combines count source pixels, read at src[0], src[step], ..., into dst[0..count).
-// opacity is 255 unless blending; useAlpha takes the picture's own alpha channel.
-template <Mix mode>
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count, int step,
-              std::uint32_t opacity, bool useAlpha) {
-  if constexpr (mode == Mix::Copy) {
-    if (step == 1) {
-      for (int i = 0; i < count; ++i) dst[i] = src[i] & 0x00FFFFFFu;
-    } else {
-      for (int i = 0; i < count; ++i) dst[i] = src[i * step] & 0x00FFFFFFu;
-    }
-  } else if constexpr (mode == Mix::KeyBlack) {
-    for (int i = 0; i < count; ++i) {
-      const std::uint32_t s = src[i * step] & 0x00FFFFFFu;
-      dst[i] = s != 0 ? s : dst[i];
-    }
+// One pixel of each mix; the vector loops below do the same four or eight pixels at a time and
+// leave the last few of a row to these.
+inline std::uint32_t CopyOne(std::uint32_t s) {
+  return s & 0x00FFFFFFu;
+}
+
+inline std::uint32_t KeyOne(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t rgb = s & 0x00FFFFFFu;
+  return rgb != 0 ? rgb : d;
+}
+
+template <Own own>
+inline std::uint32_t AlphaOne(std::uint32_t s, std::uint32_t d, std::uint32_t opacity) {
+  const std::uint32_t rgb = s & 0x00FFFFFFu;
+  std::uint32_t a = opacity;
+  if constexpr (own == Own::Alpha) a = DivideLanesBy255((s >> 24) * opacity) & 0xFFu;
+  if constexpr (own == Own::Key) a = rgb != 0 ? opacity : 0u;
+  return MixPixel(rgb, d, a);
+}
+
+#if defined(__SSE2__)
+// ---------------------------------------------------------------------------------------------
+// Four pixels at a time: SSE2, which every x86-64 processor has. The same arithmetic as the
+// one-pixel mixes, on 16-bit channels.
+// ---------------------------------------------------------------------------------------------
+
+// Four source pixels for destination pixels i..i+3: src[0..3], or src[0], src[-1], src[-2],
+// src[-3] when the row is read mirrored.
+template <int step>
+inline __m128i LoadFour(const std::uint32_t* src) {
+  if constexpr (step == 1) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
   } else {
-    for (int i = 0; i < count; ++i) {
-      const std::uint32_t s = src[i * step];
-      const std::uint32_t rgb = s & 0x00FFFFFFu;
-      // The pixel's own opacity: its alpha, or 0 for pure black under the colour key.
-      const std::uint32_t own = useAlpha ? (s >> 24) : (rgb != 0 ? 255u : 0u);
-      const std::uint32_t a = DivideLanesBy255(own * opacity) & 0xFFu;
-      dst[i] = MixPixel(rgb, dst[i], a);
+    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - 3)), 0x1B);
+  }
+}
+
+inline __m128i LoadScreen(const std::uint32_t* dst) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+}
+
+inline void StoreScreen(std::uint32_t* dst, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+}
+
+// Rounded x / 255 in every 16-bit lane (0..65025).
+inline __m128i DivideBy255(__m128i x) {
+  const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// s and d as 16-bit channels, a the opacity repeated in each channel's lane.
+inline __m128i MixChannels(__m128i s, __m128i d, __m128i a) {
+  const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return DivideBy255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv)));
+}
+
+// Four pixels mixed; a holds each pixel's opacity 0..255 in its 32-bit lane.
+inline __m128i MixFour(__m128i s, __m128i d, __m128i a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i pair = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i low = MixChannels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
+                                  _mm_unpacklo_epi32(pair, pair));
+  const __m128i high = MixChannels(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero),
+                                   _mm_unpackhi_epi32(pair, pair));
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+template <int step>
+void CopyRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    StoreScreen(dst + i, _mm_and_si128(LoadFour<step>(src + i * step), rgbMask));
+  }
+  for (; i < count; ++i) dst[i] = CopyOne(src[i * step]);
+}
+
+template <int step>
+void KeyRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i rgb = _mm_and_si128(LoadFour<step>(src + i * step), rgbMask);
+    const __m128i black = _mm_cmpeq_epi32(rgb, _mm_setzero_si128());
+    StoreScreen(dst + i, _mm_or_si128(rgb, _mm_and_si128(black, LoadScreen(dst + i))));
+  }
+  for (; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
+}
+
+template <int step, Own own>
+void AlphaRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count,
+                    std::uint32_t opacity) {
+  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+  const __m128i blend = _mm_set1_epi32(static_cast<int>(opacity));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = LoadFour<step>(src + i * step);
+    __m128i a = blend;
+    if constexpr (own == Own::Alpha) {
+      // alpha x opacity / 255 in the low 16 bits of each lane; the high ones stay 0.
+      a = DivideBy255(_mm_mullo_epi16(_mm_srli_epi32(s, 24), blend));
+    } else if constexpr (own == Own::Key) {
+      a = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(s, rgbMask), _mm_setzero_si128()), blend);
     }
+    StoreScreen(dst + i, MixFour(s, LoadScreen(dst + i), a));
+  }
+  for (; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Eight pixels at a time: AVX2, where the processor has it. The 256-bit unpacks and packs work
+// within each 128-bit half, so the two halves go through exactly the steps above.
+// ---------------------------------------------------------------------------------------------
+
+#define AVX2_TARGET __attribute__((target("avx2")))
+
+template <int step>
+AVX2_TARGET inline __m256i LoadEight(const std::uint32_t* src) {
+  if constexpr (step == 1) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  } else {
+    return _mm256_permutevar8x32_epi32(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 7)),
+        _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+}
+
+AVX2_TARGET inline __m256i LoadScreenWide(const std::uint32_t* dst) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+}
+
+AVX2_TARGET inline void StoreScreenWide(std::uint32_t* dst, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+}
+
+AVX2_TARGET inline __m256i DivideBy255Wide(__m256i x) {
+  const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+AVX2_TARGET inline __m256i MixChannelsWide(__m256i s, __m256i d, __m256i a) {
+  const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  return DivideBy255Wide(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, inv)));
+}
+
+AVX2_TARGET inline __m256i MixEight(__m256i s, __m256i d, __m256i a) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i pair = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+  const __m256i low = MixChannelsWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
+                                      _mm256_unpacklo_epi32(pair, pair));
+  const __m256i high = MixChannelsWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero),
+                                       _mm256_unpackhi_epi32(pair, pair));
+  return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
+}
+
+template <int step>
+AVX2_TARGET void CopyRowWide(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    StoreScreenWide(dst + i, _mm256_and_si256(LoadEight<step>(src + i * step), rgbMask));
+  }
+  for (; i < count; ++i) dst[i] = CopyOne(src[i * step]);
+}
+
+template <int step>
+AVX2_TARGET void KeyRowWide(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i rgb = _mm256_and_si256(LoadEight<step>(src + i * step), rgbMask);
+    const __m256i black = _mm256_cmpeq_epi32(rgb, _mm256_setzero_si256());
+    StoreScreenWide(dst + i,
+                    _mm256_or_si256(rgb, _mm256_and_si256(black, LoadScreenWide(dst + i))));
+  }
+  for (; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
+}
+
+template <int step, Own own>
+AVX2_TARGET void AlphaRowWide(std::uint32_t* dst, const std::uint32_t* src, int count,
+                              std::uint32_t opacity) {
+  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i blend = _mm256_set1_epi32(static_cast<int>(opacity));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = LoadEight<step>(src + i * step);
+    __m256i a = blend;
+    if constexpr (own == Own::Alpha) {
+      a = DivideBy255Wide(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), blend));
+    } else if constexpr (own == Own::Key) {
+      a = _mm256_andnot_si256(
+          _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), _mm256_setzero_si256()), blend);
+    }
+    StoreScreenWide(dst + i, MixEight(s, LoadScreenWide(dst + i), a));
+  }
+  for (; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
+}
+
+// Whether this processor runs the eight-pixel loops; checked once at start-up.
+const bool HasAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+template <int step>
+void CopyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  if (HasAvx2) {
+    CopyRowWide<step>(dst, src, count);
+  } else {
+    CopyRowNarrow<step>(dst, src, count);
+  }
+}
+
+template <int step>
+void KeyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  if (HasAvx2) {
+    KeyRowWide<step>(dst, src, count);
+  } else {
+    KeyRowNarrow<step>(dst, src, count);
+  }
+}
+
+template <int step, Own own>
+void AlphaRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+  if (HasAvx2) {
+    AlphaRowWide<step, own>(dst, src, count, opacity);
+  } else {
+    AlphaRowNarrow<step, own>(dst, src, count, opacity);
+  }
+}
+
+#else
+// ---------------------------------------------------------------------------------------------
+// Elsewhere the compiler vectorises the one-pixel loops as it can.
+// ---------------------------------------------------------------------------------------------
+
+template <int step>
+void CopyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = CopyOne(src[i * step]);
+}
+
+template <int step>
+void KeyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  for (int i = 0; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
+}
+
+template <int step, Own own>
+void AlphaRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+  for (int i = 0; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
+}
+#endif
+
+// Combines count source pixels, read at src[0], src[step], ..., into dst[0..count); step is 1,
+// or -1 for a mirrored row. opacity is 255 unless blending; own says where each pixel's own
+// opacity comes from.
+template <Mix mode, int step>
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity,
+              Own own) {
+  if constexpr (mode == Mix::Copy) {
+    CopyRow<step>(dst, src, count);
+  } else if constexpr (mode == Mix::KeyBlack) {
+    KeyRow<step>(dst, src, count);
+  } else if (own == Own::Alpha) {
+    AlphaRow<step, Own::Alpha>(dst, src, count, opacity);
+  } else if (own == Own::Key) {
+    AlphaRow<step, Own::Key>(dst, src, count, opacity);
+  } else {
+    AlphaRow<step, Own::Uniform>(dst, src, count, opacity);
   }
 }
 
@@ -71,49 +337,54 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count, int step,
 struct DrawMix {
   Mix mode;
   std::uint32_t opacity;
-  bool useAlpha;
+  Own own;
 };
 
 DrawMix ChooseMix(const Picture& picture, int transparent) {
   const bool keyed = transparent != 0;
-  const bool useAlpha = keyed && picture.hasAlpha;
+  const Own own = !keyed ? Own::Uniform : picture.hasAlpha ? Own::Alpha : Own::Key;
   if (BlendMode == BlendAlpha) {
-    // An unkeyed blended draw mixes every pixel at the blend opacity.
-    return {Mix::Alpha, static_cast<std::uint32_t>(BlendParam), useAlpha};
+    // An unkeyed blended draw mixes every pixel, black ones included, at the blend opacity.
+    return {Mix::Alpha, static_cast<std::uint32_t>(BlendParam), own};
   }
-  if (useAlpha) return {Mix::Alpha, 255u, true};
-  return {keyed ? Mix::KeyBlack : Mix::Copy, 255u, false};
+  if (own == Own::Alpha) return {Mix::Alpha, 255u, own};
+  return {keyed ? Mix::KeyBlack : Mix::Copy, 255u, own};
 }
 
+template <int step>
+void DrawRowStep(const DrawMix& mix, std::uint32_t* dst, const std::uint32_t* src, int count) {
+  switch (mix.mode) {
+    case Mix::Copy:
+      BlendRow<Mix::Copy, step>(dst, src, count, mix.opacity, mix.own);
+      break;
+    case Mix::KeyBlack:
+      BlendRow<Mix::KeyBlack, step>(dst, src, count, mix.opacity, mix.own);
+      break;
+    case Mix::Alpha:
+      if (mix.opacity == 0) return;  // invisible whatever each pixel's own opacity
+      BlendRow<Mix::Alpha, step>(dst, src, count, mix.opacity, mix.own);
+      break;
+  }
+}
+
+// One row of a draw; step is 1, or -1 when the row is read mirrored.
 void DrawRow(const DrawMix& mix, std::uint32_t* dst, const std::uint32_t* src, int count,
              int step) {
   if (count <= 0) return;
-  switch (mix.mode) {
-    case Mix::Copy:
-      BlendRow<Mix::Copy>(dst, src, count, step, mix.opacity, mix.useAlpha);
-      break;
-    case Mix::KeyBlack:
-      BlendRow<Mix::KeyBlack>(dst, src, count, step, mix.opacity, mix.useAlpha);
-      break;
-    case Mix::Alpha:
-      // The colour key without alpha is folded into the per-pixel opacity.
-      if (mix.useAlpha) {
-        BlendRow<Mix::Alpha>(dst, src, count, step, mix.opacity, true);
-      } else if (mix.opacity == 0) {
-        return;
-      } else {
-        BlendRow<Mix::Alpha>(dst, src, count, step, mix.opacity, false);
-      }
-      break;
+  if (step == 1) {
+    DrawRowStep<1>(mix, dst, src, count);
+  } else {
+    DrawRowStep<-1>(mix, dst, src, count);
   }
 }
 
 // Draws through a per-pixel lookup: for each screen row and column of the clipped destination,
-// map(x, y, &sx, &sy) gives the picture pixel or false for none. Used by stretched and rotated
-// draws, whose source is not one contiguous row; one row of samples is gathered, then mixed.
+// map(x, y, &sx, &sy) gives the picture pixel or false for none. Used by rotated draws, whose
+// source is not one contiguous row; one row of samples is gathered, then mixed.
 template <typename Map>
 void DrawMapped(const Picture& picture, const DrawMix& mix, int x0, int y0, int x1, int y1,
                 Map map) {
+  SettleClear();
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, ScreenWidth);
@@ -142,12 +413,16 @@ void DrawMapped(const Picture& picture, const DrawMix& mix, int x0, int y0, int 
 // Kit operations
 // ---------------------------------------------------------------------------------------------
 
-std::uint32_t* BackScreenPixels() { return Screen; }
+std::uint32_t* BackScreenPixels() {
+  SettleClear();
+  return Screen;
+}
 
 void ResetDrawState() {
   BlendMode = BlendOpaque;
   BlendParam = 255;
   std::memset(Screen, 0, sizeof Screen);
+  ClearPending = false;
 }
 
 void ReadBlendState(int* mode, int* param) {
@@ -155,10 +430,12 @@ void ReadBlendState(int* mode, int* param) {
   *param = BlendParam;
 }
 
-int SelectDrawTarget(int target) { return target == BackScreen ? 0 : -1; }
+int SelectDrawTarget(int target) {
+  return target == BackScreen ? 0 : -1;
+}
 
 int ClearDrawTarget() {
-  std::memset(Screen, 0, sizeof Screen);
+  ClearPending = true;
   return 0;
 }
 
@@ -193,6 +470,13 @@ int DrawImageRegion(int x, int y, int srcX, int srcY, int w, int h, ImageHandle 
 
   const DrawMix mix = ChooseMix(*picture, transparent);
   const int count = static_cast<int>(right - left);
+  const bool coversScreen =
+      mix.mode == Mix::Copy && count == ScreenWidth && bottom - top == ScreenHeight;
+  if (coversScreen) {
+    ClearPending = false;
+  } else {
+    SettleClear();
+  }
   for (std::int64_t row = top; row < bottom; ++row) {
     std::uint32_t* dst = Screen + (y + row) * ScreenWidth + (x + left);
     const std::uint32_t* src = picture->pixels.data() + (srcY + row) * picture->width;
@@ -211,17 +495,29 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, ImageHandle handle, int t
   const std::int64_t width = std::int64_t{x2} - x1, height = std::int64_t{y2} - y1;
   if (width <= 0 || height <= 0) return 0;
   const DrawMix mix = ChooseMix(*picture, transparent);
-  // Nearest pixel: destination column i samples the picture at the centre of the column.
-  const auto map = [&](int x, int y, int* sx, int* sy) {
-    *sx = static_cast<int>(((2 * (x - std::int64_t{x1}) + 1) * picture->width) / (2 * width));
-    *sy = static_cast<int>(((2 * (y - std::int64_t{y1}) + 1) * picture->height) / (2 * height));
-    return true;
+  // Nearest pixel: destination column i samples the picture at the centre of the column. The
+  // column depends on x alone and the row on y alone, so each is worked out once per draw.
+  const auto column = [&](int x) {
+    return static_cast<int>(((2 * (x - std::int64_t{x1}) + 1) * picture->width) / (2 * width));
   };
-  const auto clampToInt = [](std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, -1, ScreenWidth + ScreenHeight));
+  const auto line = [&](int y) {
+    return static_cast<int>(((2 * (y - std::int64_t{y1}) + 1) * picture->height) / (2 * height));
   };
-  DrawMapped(*picture, mix, clampToInt(x1), clampToInt(y1), clampToInt(x2),
-             clampToInt(y2), map);
+  const int left = static_cast<int>(std::clamp<std::int64_t>(x1, 0, ScreenWidth));
+  const int right = static_cast<int>(std::clamp<std::int64_t>(x2, 0, ScreenWidth));
+  const int top = static_cast<int>(std::clamp<std::int64_t>(y1, 0, ScreenHeight));
+  const int bottom = static_cast<int>(std::clamp<std::int64_t>(y2, 0, ScreenHeight));
+  if (left >= right || top >= bottom) return 0;
+  SettleClear();
+  int columns[ScreenWidth];
+  for (int x = left; x < right; ++x) columns[x] = column(x);
+  std::uint32_t row[ScreenWidth];
+  for (int y = top; y < bottom; ++y) {
+    const std::uint32_t* src =
+        picture->pixels.data() + static_cast<std::size_t>(line(y)) * picture->width;
+    for (int x = left; x < right; ++x) row[x] = src[columns[x]];
+    DrawRow(mix, Screen + y * ScreenWidth + left, row + left, right - left, 1);
+  }
   return 0;
 }
 
@@ -248,8 +544,7 @@ int DrawImageRotated(int cx, int cy, double scale, double angle, ImageHandle han
   };
   const double limit = ScreenWidth + ScreenHeight;
   const auto bound = [&](double v) { return static_cast<int>(std::clamp(v, -1.0, limit)); };
-  DrawMapped(*picture, mix, bound(std::floor(cx - radius)),
-             bound(std::floor(cy - radius)), bound(std::ceil(cx + radius)),
-             bound(std::ceil(cy + radius)), map);
+  DrawMapped(*picture, mix, bound(std::floor(cx - radius)), bound(std::floor(cy - radius)),
+             bound(std::ceil(cx + radius)), bound(std::ceil(cy + radius)), map);
   return 0;
 }

@@ -41,6 +41,24 @@ TEST_F(KitDrawTest, BlendingRoundsEveryChannelExactly) {
   }
 }
 
+TEST_F(KitDrawTest, BlendedDrawsMixBlackUnlessKeyed) {
+  // 13 pixels wide, so that both the many-pixel loops and the single-pixel tails are used; the
+  // left half black, the right half white.
+  const ImageHandle halves =
+      MakePicture(13, 1, [](int x, int) { return x < 6 ? 0x000000u : 0xFFFFFFu; });
+  for (const int transparent : {0, 1}) {
+    for (int x = 0; x < 13; ++x) BackScreenPixels()[x] = 0x808080;
+    SelectBlendMode(BlendAlpha, 128);
+    DrawImageRegion(0, 0, 0, 0, 13, 1, halves, transparent, 0);
+    SelectBlendMode(BlendOpaque, 0);
+    for (int x = 0; x < 13; ++x) {
+      const std::uint32_t expected =
+          x >= 6 ? 0xC0C0C0u : transparent ? 0x808080u : 0x404040u;
+      EXPECT_EQ(ScreenPixel(x, 0), expected) << "column " << x << ", transparent " << transparent;
+    }
+  }
+}
+
 TEST_F(KitDrawTest, BlendParameterIsClamped) {
   const ImageHandle white = MakeSolidPicture(1, 1, 0xFFFFFF);
   for (const int param : {-40, 300}) {
