@@ -1,5 +1,5 @@
 # The front door. `make play` runs the game on the stand-in data, `make test` runs every test.
-.PHONY: all deps build play test test-default test-asan bench fuzz soak clean
+.PHONY: all deps build play test test-default test-asan test-fuzz bench fuzz soak clean
 
 all: build
 
@@ -20,15 +20,25 @@ play: build
 	@$(MAKE) --no-print-directory build/demo-data/.stamp
 	cd build/demo-data && ../tessivane
 
-test: test-default test-asan
+# Every suite in the optimised build, again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (each stops at its first report), then every fuzz target for a few seconds on its corpus.
+# Each part fails the whole target; a preset that finds no tests counts as a failure.
+TEST_FUZZ_SECONDS ?= 5
+
+test: test-default test-asan test-fuzz
 
 test-default: build
-	ctest --preset default
+	ctest --preset default --no-tests=error
 
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
-	ctest --preset asan
+	ctest --preset asan --no-tests=error
+
+test-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	FUZZ_SECONDS=$(TEST_FUZZ_SECONDS) fuzz/run build-fuzz
 
 bench: deps
 	@cmake --preset bench >/dev/null
@@ -39,6 +49,10 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	fuzz/run build-fuzz
+
+# The whole road a thousand times in one process: roads played, live pictures and memory.
+soak: build
+	build/tests/reliability/soak
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
