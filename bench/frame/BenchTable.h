@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -52,6 +53,22 @@ class BestTimes : public benchmark::BenchmarkReporter {
  private:
   std::map<std::string, std::vector<double>> times_;  // seconds per iteration, per repetition
 };
+
+// Takes the stand-in data folder from a "--data=<folder>" argument out of the arguments.
+inline std::string DataFolder(int& argc, char** argv) {
+  std::string folder;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--data=", 7) == 0) {
+      folder = argv[i] + 7;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return folder;
+}
+
 
 // Google Benchmark's arguments with our defaults in front (the caller's own come later and win):
 // several short repetitions in random order, so that a burst of load elsewhere on the machine

@@ -220,20 +220,6 @@ void LoadIntroScene(benchmark::State& state, const fs::path& data) {
   fs::current_path(previous);
 }
 
-std::string DataFolder(int& argc, char** argv) {
-  std::string folder;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--data=", 7) == 0) {
-      folder = argv[i] + 7;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  return folder;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
