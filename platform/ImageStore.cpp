@@ -1,27 +1,143 @@
 // The picture store: decoded pictures by handle. Handles count up from 1 and are never reused, so
 // a handle released by DeleteAllImages stays invalid after later loads.
+//
+// Each scene load frees the last scene's pictures and decodes the next, mostly of the same sizes.
+// Freed pixel buffers are kept and handed to later pictures, so that a load does not take fresh
+// pages from the system (and fault each one in) for every picture. The spare buffers never make
+// the store hold more than it did at its fullest: a picture that finds no spare of its size
+// first frees spares of at least its own size.
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "Kit.h"
 
 namespace {
 
-std::vector<Picture> Pictures;      // the live pictures, Pictures[i] has handle FirstHandle + i
-ImageHandle FirstHandle = 1;        // handle of Pictures[0]
+std::vector<Picture> Pictures;  // the live pictures, Pictures[i] has handle FirstHandle + i
+ImageHandle FirstHandle = 1;    // handle of Pictures[0]
+
+// ---------------------------------------------------------------------------------------------
+// Spare pixel buffers
+// ---------------------------------------------------------------------------------------------
+
+// Smaller buffers come quickly enough from malloc's own free lists.
+constexpr std::size_t SmallestSparePixels = 4096;
+constexpr std::size_t MostSpareBuffers = 64;
+constexpr std::size_t MostSpareBytes = std::size_t{64} << 20;
+
+std::vector<std::vector<std::uint32_t>> Spares;
+std::size_t SpareBytes = 0;
+
+std::size_t BytesOf(const std::vector<std::uint32_t>& buffer) {
+  return buffer.capacity() * sizeof(std::uint32_t);
+}
+
+// Keeps the buffer for a later picture, or frees it when it is small or the spares are full.
+void KeepSpare(std::vector<std::uint32_t>&& buffer) noexcept {
+  std::vector<std::uint32_t> taken = std::move(buffer);
+  const std::size_t bytes = BytesOf(taken);
+  if (taken.capacity() < SmallestSparePixels || Spares.size() >= MostSpareBuffers ||
+      SpareBytes + bytes > MostSpareBytes) {
+    return;  // freed here
+  }
+  try {
+    if (Spares.capacity() == 0) Spares.reserve(MostSpareBuffers);
+    Spares.push_back(std::move(taken));
+    SpareBytes += bytes;
+  } catch (...) {
+    // Out of memory for the list itself: the buffer is simply freed.
+  }
+}
+
+// Removes spare i (order does not matter) and returns its buffer.
+std::vector<std::uint32_t> TakeSpare(std::size_t i) {
+  std::vector<std::uint32_t> buffer = std::move(Spares[i]);
+  Spares[i] = std::move(Spares.back());
+  Spares.pop_back();
+  SpareBytes -= BytesOf(buffer);
+  return buffer;
+}
+
+// A spare that holds count pixels without wasting more than as much again, the smallest such;
+// when there is none, spares of at least count pixels in all are freed (first those too small
+// for it, largest first, then the smallest of the others) and the result is empty.
+std::vector<std::uint32_t> FindSpare(std::size_t count) {
+  if (count < SmallestSparePixels) return {};
+  std::size_t best = Spares.size();
+  for (std::size_t i = 0; i < Spares.size(); ++i) {
+    const std::size_t capacity = Spares[i].capacity();
+    if (capacity >= count && capacity / 2 <= count &&
+        (best == Spares.size() || capacity < Spares[best].capacity())) {
+      best = i;
+    }
+  }
+  if (best < Spares.size()) return TakeSpare(best);
+  std::size_t freed = 0;
+  while (!Spares.empty() && freed < count) {
+    std::size_t victim = 0;
+    for (std::size_t i = 1; i < Spares.size(); ++i) {
+      const std::size_t a = Spares[i].capacity();
+      const std::size_t b = Spares[victim].capacity();
+      if (a < count ? (b >= count || a > b) : (b >= count && a < b)) victim = i;
+    }
+    freed += TakeSpare(victim).capacity();  // freed as it goes
+  }
+  return {};
+}
 
 }  // namespace
 
-bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height) {
+// ---------------------------------------------------------------------------------------------
+// Allocation
+// ---------------------------------------------------------------------------------------------
+
+bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height, PictureFill fill) {
   if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
+  const auto count = static_cast<std::size_t>(width * height);
+  if (picture.pixels.capacity() < count) {
+    KeepSpare(std::move(picture.pixels));
+    picture.pixels = FindSpare(count);
+  }
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   picture.hasAlpha = false;
-  picture.pixels.assign(static_cast<std::size_t>(width * height), 0xFF000000u);
+  if (fill == PictureFill::OpaqueBlack) {
+    picture.pixels.assign(count, 0xFF000000u);
+  } else {
+    picture.pixels.resize(count);  // a spare keeps its old pixels; fresh memory is zeroed
+  }
   return true;
 }
+
+bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height) {
+  return AllocatePicture(picture, width, height, PictureFill::OpaqueBlack);
+}
+
+void RecyclePicture(Picture& picture) {
+  KeepSpare(std::move(picture.pixels));
+  picture.pixels = {};
+  picture.width = 0;
+  picture.height = 0;
+  picture.hasAlpha = false;
+}
+
+void ReleasePictureBuffers() {
+  Spares.clear();
+  Spares.shrink_to_fit();
+  SpareBytes = 0;
+}
+
+int KeptPictureBuffers(std::size_t* bytes) {
+  if (bytes != nullptr) *bytes = SpareBytes;
+  return static_cast<int>(Spares.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+// ---------------------------------------------------------------------------------------------
 
 const Picture* FindPicture(ImageHandle handle) {
   const std::int64_t index = static_cast<std::int64_t>(handle) - FirstHandle;
@@ -36,10 +152,13 @@ ImageHandle StorePicture(Picture&& picture) {
   return static_cast<ImageHandle>(handle);
 }
 
-int LivePictureCount() { return static_cast<int>(Pictures.size()); }
+int LivePictureCount() {
+  return static_cast<int>(Pictures.size());
+}
 
 int DeleteAllImages(int /*unused*/) {
   FirstHandle = static_cast<ImageHandle>(FirstHandle + Pictures.size());
+  for (Picture& picture : Pictures) KeepSpare(std::move(picture.pixels));
   Pictures.clear();
   Pictures.shrink_to_fit();
   return 0;

@@ -31,6 +31,22 @@ struct Picture {
 // MaxPictureSide on a side, or otherwise unreasonable.
 bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height);
 
+// What AllocatePicture leaves in the pixels: opaque black, or whatever the buffer held before
+// (for decoders that write every pixel or fail; a recycled buffer holds an earlier picture).
+enum class PictureFill { OpaqueBlack, Unwritten };
+
+// AllocatePicture with the choice of fill; the two-argument form fills with opaque black.
+bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height, PictureFill fill);
+
+// Gives the picture's pixel buffer back to the store for later pictures and empties it.
+void RecyclePicture(Picture& picture);
+
+// Frees the pixel buffers kept for later pictures (ShutdownPlatform; tests of memory use).
+void ReleasePictureBuffers();
+
+// The number of pixel buffers kept for later pictures and their bytes (for tests).
+int KeptPictureBuffers(std::size_t* bytes);
+
 // One picture format: recognises its own content and decodes it. Decoders never throw and never
 // read outside data; on any fault they return false.
 struct PictureDecoder {

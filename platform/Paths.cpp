@@ -4,12 +4,15 @@
 // Names never reach outside the working directory (a symbolic link inside it is followed, so
 // that a user can point a folder at data kept elsewhere).
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "Kit.h"
@@ -20,14 +23,6 @@ namespace {
 
 char FoldCase(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
 }
 
 // Splits the name into its components: "\" and "/" both separate, empty and "." components
@@ -47,19 +42,111 @@ bool SplitName(std::string_view name, std::vector<std::string>& parts) {
   return !parts.empty();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Folder listings
+// ---------------------------------------------------------------------------------------------
+
+// A folder's entries by their case-folded names, each the first spelling of that name in byte
+// order, as last read. Every picture looks for its "_a" companion, which usually does not exist,
+// so without this each load would read its whole folder.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};  // the folder's mtime and ctime when it was read
+  timespec changed{};
+  bool trusted = false;  // read long enough after its last change to be reused
+  std::unordered_map<std::string, std::string> byFoldedName;
+};
+
+// Few folders ever hold data; beyond this many the listings are all read again.
+constexpr std::size_t MostListings = 16;
+
+// A listing read within this many seconds of its folder's last change might have missed a
+// change made in the same tick of the file system's clock, so it is read again next time. The
+// tick is at most 10 ms where times carry fractions of a second, and two seconds (FAT) where
+// they are whole seconds.
+constexpr double SettledSeconds = 0.05;
+constexpr double SettledWholeSeconds = 2.5;
+
+std::vector<Listing>& Listings() {
+  static std::vector<Listing> listings;
+  return listings;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+double Seconds(const timespec& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+// Reads the folder's entries into the listing; false when it cannot be read.
+bool ReadListing(const fs::path& folder, Listing& listing) {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  std::unordered_map<std::string, std::string> entries;
+  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+    std::string entry = it->path().filename().string();
+    auto [slot, added] = entries.try_emplace(Folded(entry), entry);
+    if (!added && entry < slot->second) slot->second = std::move(entry);
+  }
+  if (error) return false;
+  listing.byFoldedName = std::move(entries);
+  return true;
+}
+
+// The listing of the folder, read again when the folder has changed since it was read or was
+// read too soon after a change; nullptr when the folder cannot be read.
+const Listing* ListingOf(const fs::path& folder) {
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+  std::vector<Listing>& listings = Listings();
+  Listing* listing = nullptr;
+  for (Listing& l : listings) {
+    if (l.device == info.st_dev && l.inode == info.st_ino) listing = &l;
+  }
+  if (listing != nullptr && listing->trusted && SameTime(listing->modified, info.st_mtim) &&
+      SameTime(listing->changed, info.st_ctim)) {
+    return listing;
+  }
+  if (listing == nullptr) {
+    if (listings.size() >= MostListings) listings.clear();
+    listing = &listings.emplace_back();
+    listing->device = info.st_dev;
+    listing->inode = info.st_ino;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (!ReadListing(folder, *listing)) {
+    listing->trusted = false;
+    return nullptr;
+  }
+  listing->modified = info.st_mtim;
+  listing->changed = info.st_ctim;
+  const double lastChange = std::max(Seconds(info.st_mtim), Seconds(info.st_ctim));
+  const bool wholeSeconds = info.st_mtim.tv_nsec == 0 && info.st_ctim.tv_nsec == 0;
+  listing->trusted =
+      Seconds(now) - lastChange >= (wholeSeconds ? SettledWholeSeconds : SettledSeconds);
+  return listing;
+}
+
 // The entry of folder spelled `part` in any case: the exact spelling when it exists, otherwise
 // the first case-insensitive match in byte order (so that the choice does not depend on the
 // order the file system lists entries in), otherwise `part` itself.
 std::string MatchEntry(const fs::path& folder, const std::string& part) {
   std::error_code error;
   if (fs::exists(folder / part, error)) return part;
-  std::string best;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
-  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
-    if (EqualIgnoringCase(entry, part) && (best.empty() || entry < best)) best = entry;
-  }
-  return best.empty() ? part : best;
+  const Listing* listing = ListingOf(folder.empty() ? fs::path(".") : folder);
+  if (listing == nullptr) return part;
+  const auto found = listing->byFoldedName.find(Folded(part));
+  return found == listing->byFoldedName.end() ? part : found->second;
 }
 
 struct FileCloser {

@@ -104,6 +104,7 @@ int InitPlatform() {
 int ShutdownPlatform() {
   Record("ShutdownPlatform");
   DeleteAllImages(0);
+  ReleasePictureBuffers();
   return 0;
 }
 

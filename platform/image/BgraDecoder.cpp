@@ -15,7 +15,7 @@ bool DecodeBgraBody(std::span<const std::uint8_t> data, Picture& out) {
   const std::int64_t height = Le32(data.data() + 8);
   if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
   if (static_cast<std::uint64_t>(width * height * 4) != data.size() - HeaderSize) return false;
-  if (!AllocatePicture(out, width, height)) return false;
+  if (!AllocatePicture(out, width, height, PictureFill::Unwritten)) return false;
   const std::uint8_t* p = data.data() + HeaderSize;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(out.pixels.data(), p, out.pixels.size() * 4);  // B, G, R, A is 0xAARRGGBB

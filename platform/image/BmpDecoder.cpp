@@ -292,7 +292,7 @@ bool DecodeBmpBody(std::span<const std::uint8_t> data, Picture& out) {
       if (!MakeMaskChannel(b.masks[i], b.bitsPerPixel, i == 3, channels[i])) return false;
     }
   }
-  if (!AllocatePicture(out, b.width, b.height)) return false;
+  if (!AllocatePicture(out, b.width, b.height, PictureFill::Unwritten)) return false;
   const auto strideBytes = static_cast<std::size_t>(stride);
   switch (b.bitsPerPixel) {
     case 24:

@@ -128,7 +128,7 @@ bool DecodeDdsBody(std::span<const std::uint8_t> data, Picture& out) {
     }
     const std::uint64_t blocks = std::uint64_t((width + 3) / 4) * std::uint64_t((height + 3) / 4);
     if (blocks * blockBytes > available) return false;
-    if (!AllocatePicture(out, width, height)) return false;
+    if (!AllocatePicture(out, width, height, PictureFill::Unwritten)) return false;
     DecodeBlocks(src, fourCc, out);
     SettleAlpha(out);
     return true;
@@ -150,7 +150,7 @@ bool DecodeDdsBody(std::span<const std::uint8_t> data, Picture& out) {
   const std::size_t bytesPerPixel = bits / 8;
   const std::uint64_t rowBytes = std::uint64_t(width) * bytesPerPixel;
   if (rowBytes * std::uint64_t(height) > available) return false;
-  if (!AllocatePicture(out, width, height)) return false;
+  if (!AllocatePicture(out, width, height, PictureFill::Unwritten)) return false;
   const std::uint32_t opaque = ch[3].bits == 0 ? 0xFF000000u : 0;
   std::uint32_t* dst = out.pixels.data();
   const std::size_t count = out.pixels.size();

@@ -117,7 +117,7 @@ bool DecodeJpegBody(std::span<const std::uint8_t> data, Picture& out) {
   const std::int64_t width = reader.cinfo.output_width;
   const std::int64_t height = reader.cinfo.output_height;
   if (!PlausiblePictureSize(width, height, data.size(), PixelsPerFileByte)) return false;
-  if (!AllocatePicture(out, width, height)) return false;
+  if (!AllocatePicture(out, width, height, PictureFill::Unwritten)) return false;
 
   auto* pixels = reinterpret_cast<std::uint8_t*>(out.pixels.data());
   if (!ReadRows(&reader.cinfo, &reader.failure, pixels, static_cast<std::size_t>(width) * 4))

@@ -37,15 +37,17 @@ bool ReadPicture(const char* name, Picture& picture) {
 // size leaves the picture as it is.
 void ApplyAlphaCompanion(const char* name, Picture& picture) {
   Picture mask;
-  if (!ReadPicture(CompanionName(name).c_str(), mask)) return;
-  if (mask.width != picture.width || mask.height != picture.height) return;
-  for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-    const std::uint32_t m = mask.pixels[i];
-    const std::uint32_t alpha =
-        ((m >> 16 & 0xFF) * 77 + (m >> 8 & 0xFF) * 150 + (m & 0xFF) * 29) >> 8;
-    picture.pixels[i] = (picture.pixels[i] & 0x00FFFFFFu) | alpha << 24;
+  const bool read = ReadPicture(CompanionName(name).c_str(), mask);
+  if (read && mask.width == picture.width && mask.height == picture.height) {
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+      const std::uint32_t m = mask.pixels[i];
+      const std::uint32_t alpha =
+          ((m >> 16 & 0xFF) * 77 + (m >> 8 & 0xFF) * 150 + (m & 0xFF) * 29) >> 8;
+      picture.pixels[i] = (picture.pixels[i] & 0x00FFFFFFu) | alpha << 24;
+    }
+    picture.hasAlpha = true;
   }
-  picture.hasAlpha = true;
+  RecyclePicture(mask);
 }
 
 }  // namespace
@@ -53,7 +55,11 @@ void ApplyAlphaCompanion(const char* name, Picture& picture) {
 ImageHandle LoadImageFile(const char* path) {
   try {
     Picture picture;
-    if (path == nullptr || !ReadPicture(path, picture)) return -1;
+    if (path == nullptr) return -1;
+    if (!ReadPicture(path, picture)) {
+      RecyclePicture(picture);
+      return -1;
+    }
     ApplyAlphaCompanion(path, picture);
     return StorePicture(std::move(picture));
   } catch (...) {

@@ -147,7 +147,7 @@ bool DecodePngBody(std::span<const std::uint8_t> data, Picture& out) {
       (std::uint64_t{header.width} * (channels + alphaChannels) * header.bitDepth + 7) / 8 + 1;
   const std::uint64_t rawBytes = rawRow * header.height;
   if (rawBytes / RawBytesPerFileByte > data.size()) return false;
-  if (!AllocatePicture(out, header.width, header.height)) return false;
+  if (!AllocatePicture(out, header.width, header.height, PictureFill::Unwritten)) return false;
 
   auto* pixels = reinterpret_cast<std::uint8_t*>(out.pixels.data());
   if (!ReadRows(reader.png, pixels, std::size_t{header.width} * 4, header.height, header.passes))

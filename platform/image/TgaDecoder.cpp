@@ -207,11 +207,11 @@ bool DecodeTgaBody(std::span<const std::uint8_t> data, Picture& out) {
   const std::size_t bytesPerPixel = BytesPerPixel(h.pixelBits);
   if (h.imageType >= 9) {
     if (!PlausiblePictureSize(h.width, h.height, pixels.size(), RlePixelsPerByte)) return false;
-    if (!AllocatePicture(out, h.width, h.height)) return false;
+    if (!AllocatePicture(out, h.width, h.height, PictureFill::Unwritten)) return false;
     if (!DecodeRle(c, pixels, bytesPerPixel, out)) return false;
   } else {
     if (!PlausiblePictureSize(h.width, h.height, pixels.size() / bytesPerPixel, 1)) return false;
-    if (!AllocatePicture(out, h.width, h.height)) return false;
+    if (!AllocatePicture(out, h.width, h.height, PictureFill::Unwritten)) return false;
     if (!Convert(c, pixels.data(), out.pixels.size(), out.pixels.data())) return false;
   }
   Orient(out, h);

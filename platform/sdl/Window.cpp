@@ -1,6 +1,8 @@
 // The SDL backend's start and end: the one-instance lock, the full-screen window with its
 // renderer and texture, sound, and the release of all of it.
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -110,25 +112,68 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
-// Creates the renderer and the back screen's texture; false (with error) when it cannot.
-bool StartRenderer(std::string& error) {
-  const bool vsync = DisplayRunsAt60Hz(Backend.window);
-  Backend.renderer = SDL_CreateRenderer(Backend.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+// True when the window is on an X display that offers no direct rendering (neither DRI3 nor
+// DRI2: Xvfb, or an X server without a GPU driver). Any GL there is Mesa's software one, whose
+// LLVM alone would take some 50 MB of a process that otherwise needs 30, so it is not even
+// loaded to ask. Xlib is already loaded by SDL's X11 driver and is only looked up.
+bool DisplayHasOnlySoftwareGl(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11 ||
+      wm.info.x11.display == nullptr) {
+    return false;
+  }
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  const auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
+  bool direct = true;
+  if (query != nullptr) {
+    int opcode = 0, event = 0, error = 0;
+    direct = query(wm.info.x11.display, "DRI3", &opcode, &event, &error) != 0 ||
+             query(wm.info.x11.display, "DRI2", &opcode, &event, &error) != 0;
+  }
+  dlclose(xlib);
+  return !direct;
+}
+
+// Creates SDL's software renderer, which writes straight into the window; false (with error)
+// when it cannot.
+bool StartSoftwareRenderer(std::string& error) {
+  // Without this SDL would put the window's pixels in a GL texture, drawn on the CPU too.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Backend.renderer = SDL_CreateRenderer(Backend.window, -1, SDL_RENDERER_SOFTWARE);
   if (Backend.renderer == nullptr) {
     error = SDL_GetError();
     return false;
   }
+  return true;
+}
+
+// Creates the renderer and the back screen's texture; false (with error) when it cannot.
+bool StartRenderer(std::string& error) {
+  const bool vsync = DisplayRunsAt60Hz(Backend.window);
   // A GL drawn on the CPU spends most of a core on each changed frame; SDL's own software
   // renderer writing straight into the window needs a tenth of that. A renderer named by the
   // user (SDL_RENDER_DRIVER) is kept.
   const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if ((requested == nullptr || requested[0] == '\0') && DrawsOnTheCpu(Backend.renderer)) {
-    SDL_DestroyRenderer(Backend.renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    Backend.renderer = SDL_CreateRenderer(Backend.window, -1, SDL_RENDERER_SOFTWARE);
+  const bool chooseFreely = requested == nullptr || requested[0] == '\0';
+  if (chooseFreely && DisplayHasOnlySoftwareGl(Backend.window)) {
+    if (!StartSoftwareRenderer(error)) return false;
+  } else {
+    if (!chooseFreely && SDL_strcasecmp(requested, "software") == 0 &&
+        DisplayHasOnlySoftwareGl(Backend.window)) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    Backend.renderer =
+        SDL_CreateRenderer(Backend.window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (Backend.renderer == nullptr) {
       error = SDL_GetError();
       return false;
+    }
+    if (chooseFreely && DrawsOnTheCpu(Backend.renderer)) {
+      SDL_DestroyRenderer(Backend.renderer);
+      if (!StartSoftwareRenderer(error)) return false;
     }
   }
   // SDL's software renderer imitates vsync with its own timer, which fights the frame clock.
@@ -261,6 +306,7 @@ int ShutdownPlatform() {
     StopVideo();
   }
   DeleteAllImages(0);
+  ReleasePictureBuffers();
   ResetInput();
   ResetPresentation();
   ReleaseInstanceLock();

@@ -144,3 +144,196 @@ TEST(LoadImageFile, LeavesNoFileOpen) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Recycled pixel buffers
+// ---------------------------------------------------------------------------------------------
+
+// Large enough for the store to keep its buffer when it is freed.
+constexpr int RecycledWidth = 80;
+constexpr int RecycledHeight = 60;
+constexpr std::size_t RecycledPixels = std::size_t{RecycledWidth} * RecycledHeight;
+
+std::uint32_t Pattern(std::size_t i) {
+  return static_cast<std::uint32_t>((i * 2654435761u) >> 8) & 0xFFFFFF;
+}
+
+// One file of each kind of decode, all RecycledWidth x RecycledHeight; the bitmaps run-length
+// coded with an early end and with a delta leave most pixels to be opaque black.
+std::vector<std::pair<const char*, Bytes>> RecycledSizeFiles() {
+  std::vector<std::pair<const char*, Bytes>> files;
+  std::vector<std::uint32_t> colours(RecycledPixels);
+  for (std::size_t i = 0; i < RecycledPixels; ++i) colours[i] = Pattern(i);
+
+  files.emplace_back("bmp 24", Bitmap(RecycledWidth, colours));
+  std::vector<std::vector<std::uint32_t>> rows(RecycledHeight), indices(RecycledHeight);
+  for (int y = 0; y < RecycledHeight; ++y) {
+    for (int x = 0; x < RecycledWidth; ++x) {
+      rows[y].push_back(colours[std::size_t(y) * RecycledWidth + x] | 0xFF000000u);
+      indices[y].push_back(std::uint32_t(x + y) % 3);
+    }
+  }
+  for (const std::uint32_t bits : {16u, 32u}) {
+    BmpSpec s;
+    s.width = RecycledWidth;
+    s.height = -RecycledHeight;
+    s.bitsPerPixel = bits;
+    s.pixels = PackBmpRows(rows, static_cast<int>(bits), true);
+    files.emplace_back(bits == 16 ? "bmp 16" : "bmp 32", WriteBmp(s));
+  }
+  BmpSpec indexed;
+  indexed.width = RecycledWidth;
+  indexed.height = RecycledHeight;
+  indexed.bitsPerPixel = 8;
+  indexed.palette = {0xFF0000, 0x00FF00, 0x0000FF};
+  indexed.pixels = PackBmpRows(indices, 8, false);
+  files.emplace_back("bmp 8", WriteBmp(indexed));
+
+  BmpSpec rle = indexed;
+  rle.compression = 1;
+  rle.pixels = {10, 1, 0, 0, 0, 0, 0, 1};  // ten pixels, two line ends, the end
+  files.emplace_back("bmp rle8, early end", WriteBmp(rle));
+  rle.pixels = {4, 2, 0, 2, 30, 20, 3, 1, 0, 0, 0, 1};  // a run, a delta, a run, a line end
+  files.emplace_back("bmp rle8, delta", WriteBmp(rle));
+
+  PngSpec png;
+  png.width = RecycledWidth;
+  png.height = RecycledHeight;
+  for (std::uint32_t c : colours) {
+    png.samples.insert(png.samples.end(), {std::uint16_t(c >> 16), std::uint16_t(c >> 8 & 0xFF),
+                                           std::uint16_t(c & 0xFF)});
+  }
+  files.emplace_back("png rgb", WritePng(png));
+  PngSpec interlaced;
+  interlaced.width = RecycledWidth;
+  interlaced.height = RecycledHeight;
+  interlaced.colourType = 3;
+  interlaced.interlaced = true;
+  interlaced.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+  for (std::size_t i = 0; i < RecycledPixels; ++i) interlaced.samples.push_back(i % 3);
+  files.emplace_back("png palette, interlaced", WritePng(interlaced));
+
+  files.emplace_back("jpeg", WriteJpeg(RecycledWidth, RecycledHeight, colours, false, false));
+
+  TgaSpec tga;
+  tga.imageType = 10;
+  tga.width = RecycledWidth;
+  tga.height = RecycledHeight;
+  for (std::size_t done = 0; done < RecycledPixels; done += 100) {
+    tga.pixels.insert(tga.pixels.end(), {0x80 | 99, std::uint8_t(done), 0x40, 0x80});
+  }
+  files.emplace_back("tga rle", WriteTga(tga));
+
+  DdsSpec dds;
+  dds.width = RecycledWidth;
+  dds.height = RecycledHeight;
+  dds.formatFlags = 0x4;
+  dds.fourCc = "DXT1";
+  for (std::size_t i = 0; i < RecycledPixels / 16; ++i) {
+    dds.data.insert(dds.data.end(), {0x1F, std::uint8_t(i), 0xE0, 0x07, 0x1B, 0xE4, 0x1B, 0xE4});
+  }
+  files.emplace_back("dds dxt1", WriteDds(dds));
+
+  std::vector<std::uint32_t> translucent(RecycledPixels);
+  for (std::size_t i = 0; i < RecycledPixels; ++i) translucent[i] = Pattern(i) | 0x80000000u;
+  files.emplace_back("bgra", WriteBgra(RecycledWidth, RecycledHeight, translucent));
+  return files;
+}
+
+TEST(PictureStore, DecodesIntoRecycledBuffersAsIntoFreshMemory) {
+  ReleasePictureBuffers();
+  for (const auto& [name, bytes] : RecycledSizeFiles()) {
+    Picture fresh;
+    ASSERT_TRUE(DecodePicture(bytes, fresh)) << name;
+    ASSERT_EQ(fresh.pixels.size(), RecycledPixels) << name;
+
+    // A buffer full of another picture's pixels (translucent, so that a leftover shows).
+    Picture earlier;
+    ASSERT_TRUE(AllocatePicture(earlier, RecycledWidth, RecycledHeight)) << name;
+    std::fill(earlier.pixels.begin(), earlier.pixels.end(), 0x5A123456u);
+    RecyclePicture(earlier);
+    ASSERT_EQ(KeptPictureBuffers(nullptr), 1) << name << ": the freed buffer is kept";
+
+    Picture reused;
+    ASSERT_TRUE(DecodePicture(bytes, reused)) << name;
+    EXPECT_EQ(KeptPictureBuffers(nullptr), 0)
+        << name << ": the kept buffer is the one decoded into";
+    EXPECT_EQ(reused.pixels, fresh.pixels) << name << ": no pixel of the earlier picture shows";
+    EXPECT_EQ(reused.hasAlpha, fresh.hasAlpha) << name;
+  }
+  ReleasePictureBuffers();
+}
+
+TEST(PictureStore, UnwrittenPixelsOfALoadAfterDeleteAllAreOpaqueBlack) {
+  ScratchFolder folder;
+  ReleasePictureBuffers();
+  WriteFile("white.bmp",
+            Bitmap(RecycledWidth, std::vector<std::uint32_t>(RecycledPixels, 0xFFFFFF)));
+  BmpSpec rle;
+  rle.width = RecycledWidth;
+  rle.height = RecycledHeight;
+  rle.bitsPerPixel = 8;
+  rle.compression = 1;
+  rle.palette = {0xFF0000};
+  rle.pixels = {3, 0, 0, 0, 0, 0, 0, 1};  // three pixels, two line ends, the end
+  WriteFile("sparse.bmp", WriteBmp(rle));
+
+  const ImageHandle white = LoadImageFile("white.bmp");
+  ASSERT_GT(white, 0);
+  DeleteAllImages(0);
+  EXPECT_EQ(FindPicture(white), nullptr) << "DeleteAllImages still ends every handle";
+  ASSERT_EQ(KeptPictureBuffers(nullptr), 1) << "the white picture's buffer is kept";
+
+  const ImageHandle sparse = LoadImageFile("sparse.bmp");
+  ASSERT_GT(sparse, 0);
+  EXPECT_NE(sparse, white) << "handles are not reused with their buffers";
+  const Picture* p = FindPicture(sparse);
+  ASSERT_NE(p, nullptr);
+  // The file's first row is the picture's last.
+  const std::size_t lastRow = RecycledPixels - RecycledWidth;
+  for (std::size_t i = 0; i < p->pixels.size(); ++i) {
+    const std::uint32_t expected = i >= lastRow && i < lastRow + 3 ? 0xFFFF0000u : 0xFF000000u;
+    ASSERT_EQ(p->pixels[i], expected) << "pixel " << i;
+  }
+
+  Picture plain;
+  ASSERT_TRUE(AllocatePicture(plain, RecycledWidth, RecycledHeight));
+  plain.pixels.assign(plain.pixels.size(), 0x00FFFFFFu);
+  RecyclePicture(plain);
+  ASSERT_TRUE(AllocatePicture(plain, RecycledWidth, RecycledHeight)) << "from the kept buffer";
+  EXPECT_EQ(plain.pixels, std::vector<std::uint32_t>(RecycledPixels, 0xFF000000u))
+      << "AllocatePicture still gives opaque black";
+  DeleteAllImages(0);
+  ReleasePictureBuffers();
+  EXPECT_EQ(KeptPictureBuffers(nullptr), 0) << "released";
+}
+
+// Scenes of differently sized pictures: the kept buffers never make the store hold more than
+// its live pictures did at their fullest.
+TEST(PictureStore, KeptBuffersNeverHoldMoreThanTheFullestScene) {
+  ReleasePictureBuffers();
+  const std::vector<std::vector<std::pair<int, int>>> scenes = {
+      {{100, 100}, {100, 100}, {640, 480}, {64, 64}, {200, 50}},
+      {{300, 300}, {640, 480}, {90, 90}},
+      {{640, 480}, {640, 480}, {100, 100}, {120, 80}, {64, 64}, {64, 64}},
+      {{1000, 1000}},
+      {{100, 100}, {64, 64}},
+  };
+  std::size_t fullest = 0;
+  for (std::size_t s = 0; s < scenes.size(); ++s) {
+    std::vector<ImageHandle> handles;
+    std::size_t live = 0;
+    for (const auto& [w, h] : scenes[s]) {
+      Picture picture;
+      ASSERT_TRUE(AllocatePicture(picture, w, h));
+      live += picture.pixels.capacity() * 4;
+      handles.push_back(StorePicture(std::move(picture)));
+      std::size_t kept = 0;
+      KeptPictureBuffers(&kept);
+      fullest = std::max(fullest, live);
+      EXPECT_LE(live + kept, fullest) << "scene " << s << ", picture " << handles.size();
+    }
+    DeleteAllImages(0);
+  }
+  ReleasePictureBuffers();
+}

@@ -2,9 +2,11 @@
 // file functions built on it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "ImageFixtures.h"
 #include "Kit.h"
@@ -97,6 +99,46 @@ TEST(ReadWholeFile, ReadsEverythingUpToTheLimit) {
   WriteFile("empty", {});
   EXPECT_TRUE(ReadWholeFile("empty", bytes, 100)) << "an empty file";
   EXPECT_TRUE(bytes.empty());
+}
+
+// The resolver keeps folder listings; a file added, removed or renamed after a listing was read
+// must be seen at once, whether the listing was read just now or long after the folder last
+// changed.
+TEST(ResolveDataPath, SeesFolderChangesMadeAfterAListingWasRead) {
+  ScratchFolder folder;
+  fs::create_directory("GDF");
+  WriteFile("GDF/old.gd", {1});
+  const auto resolve = [](const char* name) {
+    const auto path = ResolveDataPath(name);
+    return path ? path->generic_string() : std::string("(refused)");
+  };
+
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "listing read long after the last change" : "listing read at once");
+    if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(resolve(".\\GDF\\OLD.GD"), "GDF/old.gd") << "read the listing";
+    EXPECT_EQ(resolve(".\\GDF\\NEW.GD"), "GDF/NEW.GD") << "not there yet";
+
+    WriteFile("GDF/new.gd", {2});
+    EXPECT_EQ(resolve(".\\GDF\\NEW.GD"), "GDF/new.gd") << "added after the listing";
+    fs::rename("GDF/new.gd", "GDF/New.gd");
+    EXPECT_EQ(resolve(".\\GDF\\NEW.GD"), "GDF/New.gd") << "renamed to another case";
+    WriteFile("GDF/NEw.gd", {3});
+    EXPECT_EQ(resolve(".\\GDF\\NEW.GD"), "GDF/NEw.gd") << "a spelling earlier in byte order";
+    fs::remove("GDF/NEw.gd");
+    fs::remove("GDF/New.gd");
+    EXPECT_EQ(resolve(".\\GDF\\NEW.GD"), "GDF/NEW.GD") << "removed again";
+  }
+
+  // Another folder of the same name elsewhere has its own listing.
+  const fs::path first = fs::current_path();
+  fs::create_directories("other/GDF");
+  WriteFile("other/GDF/Mine.gd", {4});
+  fs::current_path("other");
+  EXPECT_EQ(resolve(".\\GDF\\mine.gd"), "GDF/Mine.gd") << "the other folder's file";
+  EXPECT_EQ(resolve(".\\GDF\\OLD.GD"), "GDF/OLD.GD") << "not the first folder's";
+  fs::current_path(first);
+  EXPECT_EQ(resolve(".\\GDF\\mine.gd"), "GDF/mine.gd") << "and back";
 }
 
 }  // namespace
