@@ -24,9 +24,9 @@ constexpr int BackdropRow = -1;
 // One picture of a scene or a minigame set. Fields a row does not name keep the values that the
 // loader's common start gives every slot (X, Y, SrcX and SrcY 0, Transparent 1).
 struct SlotRow {
-  int slot;              // index in the table, or BackdropRow
-  const char* file;      // a name, or a pattern with one integer ("%d" or "%02d")
-  int number = 0;        // the integer formatted into a pattern
+  int slot;          // index in the table, or BackdropRow
+  const char* file;  // a name, or a pattern with one integer ("%d" or "%02d")
+  int number = 0;    // the integer formatted into a pattern
   Kind kind = Kind::Gd;
   OnFail onFail = OnFail::GoOn;
   int x = 0;

@@ -12,10 +12,9 @@ constexpr float RadiansPerDegree = 0.017453292f;
 void DrawStretched(const SpriteSlot& slot) {
   const int halfWidth = slot.ExtraWidth / 2;
   const int halfHeight = slot.ExtraHeight / 2;
-  DrawImageStretched(slot.X - halfWidth, slot.Y - halfHeight,
-                     slot.X + slot.Width + slot.ExtraWidth - halfWidth,
-                     slot.Y + slot.Height + slot.ExtraHeight - halfHeight, slot.Handle,
-                     slot.Transparent);
+  DrawImageStretched(
+      slot.X - halfWidth, slot.Y - halfHeight, slot.X + slot.Width + slot.ExtraWidth - halfWidth,
+      slot.Y + slot.Height + slot.ExtraHeight - halfHeight, slot.Handle, slot.Transparent);
 }
 
 void DrawRegion(const SpriteSlot& slot) {
@@ -68,7 +67,9 @@ void SetHoverFrame(SpriteSlot& button, int x, int y) {
   button.SrcY = IsInsideSlot(button, x, y) ? ButtonLitFrame : 0;
 }
 
-void ShowDigit(SpriteSlot& slot, int digit) { slot.SrcX = digit * slot.Width; }
+void ShowDigit(SpriteSlot& slot, int digit) {
+  slot.SrcX = digit * slot.Width;
+}
 
 void ShowThreeDigits(SpriteSlot& hundreds, SpriteSlot& tens, SpriteSlot& units, int value) {
   ShowDigit(hundreds, value / 100);

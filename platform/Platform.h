@@ -14,19 +14,19 @@ using ImageHandle = std::int32_t;
 // Constants
 // ---------------------------------------------------------------------------------------------
 
-constexpr int ScreenWidth = 640;   // the back screen the game draws on
+constexpr int ScreenWidth = 640;  // the back screen the game draws on
 constexpr int ScreenHeight = 480;
 
-constexpr int ScanEscape = 1;      // keyboard scan code of Escape, for IsKeyHeld
+constexpr int ScanEscape = 1;  // keyboard scan code of Escape, for IsKeyHeld
 
-constexpr int ButtonLeft = 1;      // bits of ReadMouseButtons
+constexpr int ButtonLeft = 1;  // bits of ReadMouseButtons
 constexpr int ButtonRight = 2;
 constexpr int ButtonMiddle = 4;
 
-constexpr int BackScreen = -2;     // SelectDrawTarget: the screen that PresentFrame shows
+constexpr int BackScreen = -2;  // SelectDrawTarget: the screen that PresentFrame shows
 
-constexpr int BlendOpaque = 0;     // SelectBlendMode: pixels are copied
-constexpr int BlendAlpha = 1;      // SelectBlendMode: param/255 of the new pixel over the old
+constexpr int BlendOpaque = 0;  // SelectBlendMode: pixels are copied
+constexpr int BlendAlpha = 1;   // SelectBlendMode: param/255 of the new pixel over the old
 
 constexpr int PlayBackgroundOnce = 1;  // PlayAudioFile: start once, return at once
 

@@ -16,7 +16,7 @@ std::mt19937_64& Generator() {
   return generator;
 }
 
-std::vector<int> Sequence;    // scripted values, used in turn and repeated, when not empty
+std::vector<int> Sequence;  // scripted values, used in turn and repeated, when not empty
 std::size_t SequenceNext = 0;
 
 }  // namespace

@@ -69,7 +69,6 @@ inline std::string DataFolder(int& argc, char** argv) {
   return folder;
 }
 
-
 // Google Benchmark's arguments with our defaults in front (the caller's own come later and win):
 // several short repetitions in random order, so that a burst of load elsewhere on the machine
 // hits the measured code and its baseline alike.

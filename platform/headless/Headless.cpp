@@ -21,7 +21,9 @@ std::vector<std::string> Calls;
 std::vector<std::string> Sounds;
 std::vector<int> Waits;
 
-void Record(std::string call) { Calls.push_back(std::move(call)); }
+void Record(std::string call) {
+  Calls.push_back(std::move(call));
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ void SetScriptedMouse(int x, int y) {
   MouseY = std::clamp(y, 0, ScreenHeight - 1);
 }
 
-void SetScriptedButtons(int buttons) { MouseButtons = buttons; }
+void SetScriptedButtons(int buttons) {
+  MouseButtons = buttons;
+}
 
 void SetScriptedKey(int scanCode, bool held) {
   if (held) {
@@ -59,25 +63,43 @@ void SetScriptedKey(int scanCode, bool held) {
   }
 }
 
-void SetFrameScript(std::function<void(int)> script) { FrameScript = std::move(script); }
-void CloseScriptedWindow() { WindowClosed = true; }
-void SetInitResult(int result) { InitResult = result; }
+void SetFrameScript(std::function<void(int)> script) {
+  FrameScript = std::move(script);
+}
+void CloseScriptedWindow() {
+  WindowClosed = true;
+}
+void SetInitResult(int result) {
+  InitResult = result;
+}
 
-int PresentCount() { return Presents; }
-const std::uint32_t* PresentedFrame() { return Presented; }
+int PresentCount() {
+  return Presents;
+}
+const std::uint32_t* PresentedFrame() {
+  return Presented;
+}
 std::uint32_t PresentedPixel(int x, int y) {
   if (x < 0 || y < 0 || x >= ScreenWidth || y >= ScreenHeight) return 0;
   return Presented[y * ScreenWidth + x];
 }
-const std::vector<std::string>& KitCalls() { return Calls; }
-std::vector<std::string> SoundsPlayed() { return Sounds; }
-std::vector<int> WaitsMade() { return Waits; }
+const std::vector<std::string>& KitCalls() {
+  return Calls;
+}
+std::vector<std::string> SoundsPlayed() {
+  return Sounds;
+}
+std::vector<int> WaitsMade() {
+  return Waits;
+}
 void ClearKitCalls() {
   Calls.clear();
   Sounds.clear();
   Waits.clear();
 }
-bool CursorVisible() { return Cursor; }
+bool CursorVisible() {
+  return Cursor;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Kit operations
@@ -113,8 +135,12 @@ int PumpMessages() {
   return WindowClosed ? -1 : 0;
 }
 
-int IsKeyHeld(int scanCode) { return KeysHeld.count(scanCode) ? 1 : 0; }
-int ReadMouseButtons() { return MouseButtons; }
+int IsKeyHeld(int scanCode) {
+  return KeysHeld.count(scanCode) ? 1 : 0;
+}
+int ReadMouseButtons() {
+  return MouseButtons;
+}
 
 int ReadMousePosition(int* x, int* y) {
   if (x) *x = MouseX;

@@ -71,8 +71,8 @@ TEST_F(DrawSpritesTest, BackdropIsDrawnOnlyWithDrawStateOne) {
 
 TEST_F(DrawSpritesTest, BackdropIsOpaqueEvenWhereBlack) {
   // The backdrop is never drawn transparent: its black half overwrites what the screen held.
-  const ImageHandle halfBlack = MakePicture(ScreenWidth, ScreenHeight,
-                                            [](int x, int) { return x < 320 ? 0u : Green; });
+  const ImageHandle halfBlack =
+      MakePicture(ScreenWidth, ScreenHeight, [](int x, int) { return x < 320 ? 0u : Green; });
   SetBackdrop(halfBlack, 1);
   BackScreenPixels()[10 * ScreenWidth + 10] = Red;  // without clearing: black must overwrite it
   DrawSprites();
@@ -88,8 +88,8 @@ TEST_F(DrawSpritesTest, BlendedSlotsMixAtTwoHundredFiftyFiveMinusDrawState) {
     int drawState;
     int opacity;
   };
-  for (const Case c : {Case{2, 253}, Case{30, 225}, Case{180, 75}, Case{254, 1}, Case{255, 0},
-                       Case{300, 0}}) {
+  for (const Case c :
+       {Case{2, 253}, Case{30, 225}, Case{180, 75}, Case{254, 1}, Case{255, 0}, Case{300, 0}}) {
     MinigameSprites[3] = Slot(white, 100, 100, 50, 50, c.drawState);
     SceneSprites[4] = Slot(white, 300, 100, 50, 50, c.drawState);
     Draw();
@@ -111,10 +111,10 @@ TEST_F(DrawSpritesTest, InvalidHandlesDrawNothingAndBlendedOnesRestoreTheMode) {
   DeleteAllImages(0);
   const ImageHandle green = MakeSolidPicture(20, 20, Green);  // loaded after the deletion
   ASSERT_NE(red, green) << "handles are never reused";
-  MinigameSprites[0] = Slot(red, 10, 10, 20, 20, 1);    // deleted
-  MinigameSprites[1] = Slot(-1, 40, 10, 20, 20, 1);     // failed load
-  SceneSprites[0] = Slot(red, 70, 10, 20, 20, 30);      // deleted and blended
-  SceneSprites[1] = Slot(green, 100, 10, 20, 20, 1);    // drawing goes on after them
+  MinigameSprites[0] = Slot(red, 10, 10, 20, 20, 1);  // deleted
+  MinigameSprites[1] = Slot(-1, 40, 10, 20, 20, 1);   // failed load
+  SceneSprites[0] = Slot(red, 70, 10, 20, 20, 30);    // deleted and blended
+  SceneSprites[1] = Slot(green, 100, 10, 20, 20, 1);  // drawing goes on after them
   Draw();
   EXPECT_EQ(ScreenPixel(15, 15), 0u);
   EXPECT_EQ(ScreenPixel(45, 15), 0u);
@@ -125,8 +125,7 @@ TEST_F(DrawSpritesTest, InvalidHandlesDrawNothingAndBlendedOnesRestoreTheMode) {
 
 TEST_F(DrawSpritesTest, AngleTurnsOnlyUnblendedMinigameSlots) {
   // A 40 x 20 picture, red on the left half and blue on the right.
-  const ImageHandle arrow =
-      MakePicture(40, 20, [](int x, int) { return x < 20 ? Red : Blue; });
+  const ImageHandle arrow = MakePicture(40, 20, [](int x, int) { return x < 20 ? Red : Blue; });
   SpriteSlot turned = Slot(arrow, 200, 200, 40, 20, 1);
   turned.Angle = 90;
 
@@ -162,8 +161,7 @@ TEST_F(DrawSpritesTest, ExtraWidthSplitsAroundTheSlot) {
     int firstColumn;  // first drawn screen column
     int lastColumn;   // last drawn screen column
   };
-  for (const Case c : {Case{5, 98, 112}, Case{-5, 102, 106}, Case{4, 98, 111},
-                       Case{0, 100, 109}}) {
+  for (const Case c : {Case{5, 98, 112}, Case{-5, 102, 106}, Case{4, 98, 111}, Case{0, 100, 109}}) {
     for (const bool sceneLayer : {false, true}) {
       MinigameSprites[0] = SpriteSlot{};
       SceneSprites[0] = SpriteSlot{};
@@ -195,9 +193,8 @@ TEST_F(DrawSpritesTest, ExtraHeightStretchesTheWholePicture) {
 
 TEST_F(DrawSpritesTest, PureBlackIsSkippedOnlyWithTransparent) {
   const ImageHandle grey = MakeSolidPicture(ScreenWidth, ScreenHeight, Grey);
-  const ImageHandle ring = MakePicture(30, 30, [](int x, int y) {
-    return (x >= 10 && x < 20 && y >= 10 && y < 20) ? 0u : Red;
-  });
+  const ImageHandle ring = MakePicture(
+      30, 30, [](int x, int y) { return (x >= 10 && x < 20 && y >= 10 && y < 20) ? 0u : Red; });
   const ImageHandle nearBlack = MakeSolidPicture(30, 30, 0x010000);
   SetBackdrop(grey, 1);
   MinigameSprites[0] = Slot(ring, 100, 100, 30, 30, 1);
@@ -287,9 +284,9 @@ TEST(SlotConventions, StrictInsideTest) {
     int x, y;
     bool inside;
   };
-  for (const Case c : {Case{100, 201, false}, Case{101, 201, true}, Case{149, 239, true},
-                       Case{150, 201, false}, Case{101, 200, false}, Case{101, 240, false},
-                       Case{125, 220, true}, Case{99, 220, false}}) {
+  for (const Case c :
+       {Case{100, 201, false}, Case{101, 201, true}, Case{149, 239, true}, Case{150, 201, false},
+        Case{101, 200, false}, Case{101, 240, false}, Case{125, 220, true}, Case{99, 220, false}}) {
     EXPECT_EQ(IsInsideSlot(slot, c.x, c.y), c.inside) << "(" << c.x << ", " << c.y << ")";
   }
   // A slot one pixel wide or high contains no point at all.
@@ -313,8 +310,8 @@ TEST(SlotConventions, HoverFrameAndDigits) {
   struct Case {
     int value, h, t, u;
   };
-  for (const Case c : {Case{0, 0, 0, 0}, Case{60, 0, 6, 0}, Case{141, 1, 4, 1},
-                       Case{999, 9, 9, 9}, Case{100, 1, 0, 0}}) {
+  for (const Case c : {Case{0, 0, 0, 0}, Case{60, 0, 6, 0}, Case{141, 1, 4, 1}, Case{999, 9, 9, 9},
+                       Case{100, 1, 0, 0}}) {
     ShowThreeDigits(hundreds, tens, units, c.value);
     EXPECT_EQ(hundreds.SrcX, c.h * DigitWidth) << c.value;
     EXPECT_EQ(tens.SrcX, c.t * DigitWidth) << c.value;

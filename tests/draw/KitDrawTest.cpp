@@ -52,8 +52,7 @@ TEST_F(KitDrawTest, BlendedDrawsMixBlackUnlessKeyed) {
     DrawImageRegion(0, 0, 0, 0, 13, 1, halves, transparent, 0);
     SelectBlendMode(BlendOpaque, 0);
     for (int x = 0; x < 13; ++x) {
-      const std::uint32_t expected =
-          x >= 6 ? 0xC0C0C0u : transparent ? 0x808080u : 0x404040u;
+      const std::uint32_t expected = x >= 6 ? 0xC0C0C0u : transparent ? 0x808080u : 0x404040u;
       EXPECT_EQ(ScreenPixel(x, 0), expected) << "column " << x << ", transparent " << transparent;
     }
   }
@@ -73,7 +72,10 @@ TEST_F(KitDrawTest, BlendParameterIsClamped) {
 TEST_F(KitDrawTest, AlphaPicturesUseTheirAlphaOnlyWhenTransparent) {
   // Column 0 fully transparent, column 1 half, column 2 opaque, all red.
   const ImageHandle fading = MakePicture(
-      3, 1, [](int x, int) { return (x == 0 ? 0u : x == 1 ? 0x80000000u : 0xFF000000u) | 0xFF0000; },
+      3, 1,
+      [](int x, int) {
+        return (x == 0 ? 0u : x == 1 ? 0x80000000u : 0xFF000000u) | 0xFF0000;
+      },
       true);
   for (int x = 0; x < 3; ++x) BackScreenPixels()[x] = 0x0000FF;
   DrawImageRegion(0, 0, 0, 0, 3, 1, fading, 1, 0);
@@ -98,7 +100,8 @@ TEST_F(KitDrawTest, MirroredRegionFlipsThePart) {
 
 TEST_F(KitDrawTest, StretchSamplesTheNearestPixel) {
   // Two columns, black-free: red then blue, stretched to 10 pixels: 5 of each.
-  const ImageHandle two = MakePicture(2, 1, [](int x, int) { return x == 0 ? 0xFF0000u : 0x0000FFu; });
+  const ImageHandle two =
+      MakePicture(2, 1, [](int x, int) { return x == 0 ? 0xFF0000u : 0x0000FFu; });
   DrawImageStretched(0, 0, 10, 3, two, 0);
   for (int x = 0; x < 10; ++x) {
     EXPECT_EQ(ScreenPixel(x, 2), x < 5 ? 0xFF0000u : 0x0000FFu) << "column " << x;

@@ -30,9 +30,9 @@ struct Snapshot {
 
   static Snapshot Take() {
     Snapshot s;
-    const std::int32_t values[] = {GameState,   SubState,     PhaseStep,   QuitRequested, NewRecordFlag,
-                                   ScoreBonus,  PlayMode,     CurrentMinigame, EndingCount,
-                                   TimerTens,   TimerSeconds, TimerFrames, AnimFrame};
+    const std::int32_t values[] = {
+        GameState,       SubState,    PhaseStep, QuitRequested, NewRecordFlag, ScoreBonus, PlayMode,
+        CurrentMinigame, EndingCount, TimerTens, TimerSeconds,  TimerFrames,   AnimFrame};
     std::memcpy(s.values, values, sizeof values);
     s.backdrop = Backdrop;
     std::memcpy(s.minigame, MinigameSprites, sizeof s.minigame);
@@ -43,7 +43,9 @@ struct Snapshot {
     std::memcpy(s.board, CardBoard, sizeof s.board);
     return s;
   }
-  bool operator==(const Snapshot& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
+  bool operator==(const Snapshot& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
 };
 
 class FrameLoopTest : public ::testing::Test {
@@ -103,15 +105,18 @@ TEST_F(FrameLoopTest, RightPressesShareTheLatchWithTheLeftButton) {
   struct Case {
     const char* what;
     std::vector<int> frames;
-    int subState;   // 100 with the overlay shown
-    int quit;       // a left press that acts while the overlay shows ends the program
+    int subState;  // 100 with the overlay shown
+    int quit;      // a left press that acts while the overlay shows ends the program
   };
   const Case cases[] = {
       {"one press shows the overlay", {Right}, 100, 0},
       {"held, it acts once", {Right, Right, Right}, 100, 0},
       {"a second press hides it", {Right, None, Right}, 0, 0},
       {"right pressed while left is held", {Left, Right}, 0, 0},
-      {"left released while right stays: still no action", {Left, Left | Right, Right, Right}, 0, 0},
+      {"left released while right stays: still no action",
+       {Left, Left | Right, Right, Right},
+       0,
+       0},
       {"...until both were up for a frame", {Left, Left | Right, Right, None, Right}, 100, 0},
       {"both in one frame: left only", {Left | Right}, 0, 0},
       {"left held on from a right press does not act", {Right, Left}, 100, 0},

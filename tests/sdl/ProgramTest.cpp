@@ -74,7 +74,8 @@ class Program : public ::testing::Test {
   bool ShowsTitle() {
     std::vector<std::uint8_t> bytes;
     Picture title;
-    if (!ReadWholeFile(Work() / "GDF" / "1-01.GD", bytes, 16 << 20) || bytes.size() < 2) return false;
+    if (!ReadWholeFile(Work() / "GDF" / "1-01.GD", bytes, 16 << 20) || bytes.size() < 2)
+      return false;
     bytes[0] = 'B';
     bytes[1] = 'M';  // the file is stored blanked
     if (!DecodePicture(bytes, title)) return false;
