@@ -16,10 +16,6 @@ constexpr int FramesPerSecond = 60;
 // A frame clock this many frames behind starts again from now instead of racing to catch up.
 constexpr Uint64 MaxLagFrames = 2;
 
-// The clock sleeps until this close to a tick and waits out the rest awake: the system's sleep
-// overshoots by about a tenth of a millisecond.
-constexpr Uint64 SpinMicroseconds = 300;
-
 constexpr std::size_t PixelCount = ScreenWidth * ScreenHeight;
 
 // The back screen as last shown; an unchanged screen is neither uploaded nor drawn again.
@@ -58,7 +54,8 @@ Uint64 TickTime(Uint64 frame) {
   return ClockStart + frame * SDL_GetPerformanceFrequency() / FramesPerSecond;
 }
 
-// Returns at the next tick of the frame clock: asleep until just before it, then awake.
+// Returns at the next tick of the frame clock, asleep until then. The ticks are fixed times, so
+// the system's sleep overshooting by a tenth of a millisecond never adds up from frame to frame.
 void AwaitNextTick() {
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 deadline = TickTime(++FrameIndex);
@@ -67,14 +64,10 @@ void AwaitNextTick() {
     if (now - deadline > MaxLagFrames * frequency / FramesPerSecond) ResetFrameClock();
     return;
   }
-  const Uint64 spin = SpinMicroseconds * frequency / 1000000;
-  while (deadline - now > spin) {
-    const Uint64 sleep = deadline - now - spin;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(sleep * 1000000000 / frequency));
+  while (now < deadline) {
+    std::this_thread::sleep_for(
+        std::chrono::nanoseconds((deadline - now) * 1000000000 / frequency));
     now = SDL_GetPerformanceCounter();
-    if (now >= deadline) return;
-  }
-  while (SDL_GetPerformanceCounter() < deadline) {
   }
 }
 
