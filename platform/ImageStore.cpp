@@ -95,7 +95,7 @@ std::vector<std::uint32_t> FindSpare(std::size_t count) {
 // ---------------------------------------------------------------------------------------------
 
 bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height, PictureFill fill) {
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
+  if (!PictureSideFits(width, height)) return false;
   const auto count = static_cast<std::size_t>(width * height);
   if (picture.pixels.capacity() < count) {
     KeepSpare(std::move(picture.pixels));

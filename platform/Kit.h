@@ -27,6 +27,13 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 
+// True when both sides are from 1 to MaxPictureSide. A side over MaxPictureSide is counted, so
+// that LoadImageFile can tell a picture too large from a damaged one.
+bool PictureSideFits(std::int64_t width, std::int64_t height);
+
+// The number of pictures refused so far for a side over MaxPictureSide.
+int OversizedPictureCount();
+
 // Allocates width x height pixels after checking the size; false when it is 0, over
 // MaxPictureSide on a side, or otherwise unreasonable.
 bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height);
@@ -93,9 +100,17 @@ void ReadBlendState(int* mode, int* param);
 // the last component need not exist (the path it would have is returned).
 std::optional<std::filesystem::path> ResolveDataPath(const char* name);
 
-// Reads a whole file, refusing files over limit bytes. Returns false when it cannot.
+// Reads a whole file, refusing files over limit bytes. Returns false when it cannot, and then
+// puts the reason in why, where given.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
-                   std::uintmax_t limit);
+                   std::uintmax_t limit, std::string* why = nullptr);
+
+// Notes why a load or an open failed: LastLoadError gives it from then on.
+void NoteLoadError(std::string reason);
+
+// Why opening the resolved file failed, from the errno of the failed call: missing (naming the
+// folder and the component that is not there), a folder, or not readable or writable.
+std::string FileErrorReason(const std::filesystem::path& path, int error, bool writing);
 
 // ---------------------------------------------------------------------------------------------
 // Chance

@@ -7,7 +7,9 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,6 +151,9 @@ std::string MatchEntry(const fs::path& folder, const std::string& part) {
   return found == listing->byFoldedName.end() ? part : found->second;
 }
 
+// Why a name that ResolveDataPath refuses cannot be opened.
+constexpr const char* UnresolvedReason = "the name leaves the game's folder";
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -171,27 +176,48 @@ std::optional<fs::path> ResolveDataPath(const char* name) {
 std::FILE* OpenDataFile(const char* path, const char* mode) {
   if (mode == nullptr) return nullptr;
   const auto resolved = ResolveDataPath(path);
-  return resolved ? std::fopen(resolved->c_str(), mode) : nullptr;
+  if (!resolved) {
+    NoteLoadError(UnresolvedReason);
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(resolved->c_str(), mode);
+  if (file == nullptr) {
+    const bool writing = std::strpbrk(mode, "wa+") != nullptr;
+    NoteLoadError(FileErrorReason(*resolved, errno, writing));
+  }
+  return file;
 }
 
-bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit) {
+bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes, std::uintmax_t limit,
+                   std::string* why) {
+  auto fail = [why](std::string reason) {
+    if (why != nullptr) *why = std::move(reason);
+    return false;
+  };
   bytes.clear();
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return false;  // never open a pipe or a device
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
   struct stat info {};
-  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (stat(path.c_str(), &info) != 0) return fail(FileErrorReason(path, errno, false));
+  if (S_ISDIR(info.st_mode)) return fail(FileErrorReason(path, EISDIR, false));
+  if (!S_ISREG(info.st_mode)) return fail("is not a regular file");  // never a pipe or a device
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) return fail(FileErrorReason(path, errno, false));
+  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return fail("is not a regular file");
+  }
   const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > limit) return false;
+  if (size > limit) {
+    return fail("larger than the kit accepts (" + std::to_string(size) + " bytes, at most " +
+                std::to_string(limit) + ")");
+  }
   try {
     bytes.resize(static_cast<std::size_t>(size));
   } catch (...) {
-    return false;
+    return fail("larger than the kit accepts (out of memory for " + std::to_string(size) +
+                " bytes)");
   }
   if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     bytes.clear();
-    return false;
+    return fail(FileErrorReason(path, std::ferror(file.get()) ? errno : EIO, false));
   }
   return true;
 }

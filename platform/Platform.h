@@ -56,10 +56,14 @@ int PumpMessages();
 // Input
 // ---------------------------------------------------------------------------------------------
 
-// Non-zero while the key with the kit's scan code is held (ScanEscape is 1).
+// Non-zero while the key with the kit's scan code is held (ScanEscape is 1). A key pressed and
+// released again since the previous frame counts as held for the one frame that follows, so that
+// a tap shorter than a frame is not lost.
 int IsKeyHeld(int scanCode);
 
-// The mouse buttons held now, as bits: ButtonLeft, ButtonRight, ButtonMiddle.
+// The mouse buttons held now, as bits: ButtonLeft, ButtonRight, ButtonMiddle. A button pressed
+// and released again since the previous frame (a touchpad tap, a quick click) counts as held for
+// the one frame that follows, so that the game sees the click.
 int ReadMouseButtons();
 
 // The mouse position in back-screen pixels, x 0..639 and y 0..479. Returns 0.
@@ -76,7 +80,7 @@ int SetCursorVisible(int visible);
 // format by content: Windows bitmap, PNG, JPEG, TGA, DDS or the raw "BGRA" layout. A file of the
 // same name with "_a" before the last dot, where present and of the same size, supplies alpha.
 // The file is read in full and closed before the call returns; the picture keeps its pixels
-// until DeleteAllImages. Returns a new handle, or -1 for any failure.
+// until DeleteAllImages. Returns a new handle, or -1 for any failure (LastLoadError says why).
 ImageHandle LoadImageFile(const char* path);
 
 // Releases every loaded picture; every earlier handle draws nothing from then on. The argument
@@ -85,8 +89,16 @@ int DeleteAllImages(int unused);
 
 // Opens a data file by the game's name with the same resolution LoadImageFile uses (backslashes,
 // a leading ".\", case-insensitive components, never outside the working directory). mode is
-// fopen's. Returns nullptr when the file cannot be opened so.
+// fopen's. Returns nullptr when the file cannot be opened so (LastLoadError says why).
 std::FILE* OpenDataFile(const char* path, const char* mode);
+
+// Why the latest LoadImageFile that returned -1, or OpenDataFile that returned nullptr, failed,
+// as a phrase to follow the file's name in a message: the file is missing ("no such file in GDF/
+// (looked for 1-01.GD in any case)"), cannot be read, cannot be written ("cannot be written
+// (Read-only file system)"), is not a picture the kit reads, or is larger than the kit accepts.
+// Calls that succeed leave it as it was; it is empty before the first failure. The game reads it
+// right after the failed load that ends the game.
+const char* LastLoadError();
 
 // ---------------------------------------------------------------------------------------------
 // Drawing (all on the back screen, clipped to the picture and to the screen)

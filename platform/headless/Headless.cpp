@@ -43,6 +43,7 @@ void ResetHeadless() {
   Calls.clear();
   Sounds.clear();
   Waits.clear();
+  SetRandomSequence({});
   ResetDrawState();
 }
 

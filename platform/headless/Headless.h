@@ -14,7 +14,8 @@
 
 #include "Kit.h"
 
-// Forgets everything scripted and recorded and clears the back screen: a fresh kit.
+// Forgets everything scripted and recorded, a random sequence included, and clears the back
+// screen: a fresh kit. The generator's state stays (SeedRandom sets it).
 void ResetHeadless();
 
 // ---------------------------------------------------------------------------------------------
@@ -57,7 +58,7 @@ const std::uint32_t* PresentedFrame();
 // "SetWindowTitle Tessivane trial version", "InitPlatform", "SetCursorVisible 1",
 // "PlayAudioFile .\WAV\00.wav", "WaitMilliseconds 400",
 // "ShutdownPlatform". Per-frame calls (PumpMessages, IsKeyHeld, the mouse, clears, draws,
-// blend modes and presents) are counted, not recorded.
+// blend modes and presents) are not recorded; only presents are counted (PresentCount).
 const std::vector<std::string>& KitCalls();
 
 // The sound names PlayAudioFile was given, in order.

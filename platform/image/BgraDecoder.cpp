@@ -13,7 +13,7 @@ bool DecodeBgraBody(std::span<const std::uint8_t> data, Picture& out) {
   if (!RecognisesBgra(data)) return false;
   const std::int64_t width = Le32(data.data() + 4);
   const std::int64_t height = Le32(data.data() + 8);
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
+  if (!PictureSideFits(width, height)) return false;
   if (static_cast<std::uint64_t>(width * height * 4) != data.size() - HeaderSize) return false;
   if (!AllocatePicture(out, width, height, PictureFill::Unwritten)) return false;
   const std::uint8_t* p = data.data() + HeaderSize;

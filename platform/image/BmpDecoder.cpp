@@ -84,8 +84,7 @@ bool ParseHeaders(std::span<const std::uint8_t> data, BmpLayout& b) {
     b.topDown = true;
     b.height = -b.height;
   }
-  if (b.width <= 0 || b.height <= 0 || b.width > MaxPictureSide || b.height > MaxPictureSide)
-    return false;
+  if (!PictureSideFits(b.width, b.height)) return false;
 
   switch (b.compression) {
     case BiRgb: {

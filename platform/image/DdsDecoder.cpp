@@ -113,7 +113,7 @@ bool DecodeDdsBody(std::span<const std::uint8_t> data, Picture& out) {
   const std::int64_t width = Le32(d + 16);
   const std::uint32_t formatFlags = Le32(d + 80);
   const std::uint32_t fourCc = Le32(d + 84);
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
+  if (!PictureSideFits(width, height)) return false;
   const std::uint64_t available = data.size() - DataOffset;
   const std::uint8_t* src = d + DataOffset;
 

@@ -12,7 +12,18 @@ constexpr PictureDecoder DecoderTable[] = {
     {"bgra", RecognisesBgra, DecodeBgra}, {"tga", RecognisesTga, DecodeTga},
 };
 
+int OversizedPictures = 0;  // pictures refused so far for a side over MaxPictureSide
+
 }  // namespace
+
+bool PictureSideFits(std::int64_t width, std::int64_t height) {
+  if (width > MaxPictureSide || height > MaxPictureSide) ++OversizedPictures;
+  return width > 0 && height > 0 && width <= MaxPictureSide && height <= MaxPictureSide;
+}
+
+int OversizedPictureCount() {
+  return OversizedPictures;
+}
 
 std::span<const PictureDecoder> PictureDecoders() {
   return DecoderTable;

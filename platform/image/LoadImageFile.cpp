@@ -25,11 +25,24 @@ std::string CompanionName(std::string_view name) {
   return result;
 }
 
-bool ReadPicture(const char* name, Picture& picture) {
+// Reads and decodes the named file; false when it cannot, with the reason in why, where given.
+bool ReadPicture(const char* name, Picture& picture, std::string* why = nullptr) {
   const auto path = ResolveDataPath(name);
-  if (!path) return false;
+  if (!path) {
+    if (why != nullptr) *why = "the name leaves the game's folder";
+    return false;
+  }
   std::vector<std::uint8_t> bytes;
-  return ReadWholeFile(*path, bytes, MaxPictureFileBytes) && DecodePicture(bytes, picture);
+  if (!ReadWholeFile(*path, bytes, MaxPictureFileBytes, why)) return false;
+  const int oversized = OversizedPictureCount();
+  if (DecodePicture(bytes, picture)) return true;
+  if (why != nullptr) {
+    *why = OversizedPictureCount() != oversized
+               ? "larger than the kit accepts (a side over " + std::to_string(MaxPictureSide) +
+                     " pixels)"
+               : "not a picture the kit reads (damaged, cut short or of an unknown format)";
+  }
+  return false;
 }
 
 // The companion's brightness, (77 R + 150 G + 29 B) / 256 (weights that sum to 256, so white
@@ -56,13 +69,16 @@ ImageHandle LoadImageFile(const char* path) {
   try {
     Picture picture;
     if (path == nullptr) return -1;
-    if (!ReadPicture(path, picture)) {
+    std::string why;
+    if (!ReadPicture(path, picture, &why)) {
       RecyclePicture(picture);
+      NoteLoadError(std::move(why));
       return -1;
     }
     ApplyAlphaCompanion(path, picture);
     return StorePicture(std::move(picture));
   } catch (...) {
-    return -1;  // out of memory
+    NoteLoadError("larger than the kit accepts (out of memory)");
+    return -1;
   }
 }

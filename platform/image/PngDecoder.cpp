@@ -120,6 +120,11 @@ bool ExpandPalette(Picture& out, const PngHeader& h) {
 
 bool DecodePngBody(std::span<const std::uint8_t> data, Picture& out) {
   if (!RecognisesPng(data)) return false;
+  // The sides of the first chunk, IHDR, checked here too so that a picture too large is told
+  // apart from a damaged one (libpng refuses both alike).
+  if (data.size() >= 24 && !PictureSideFits(Be32(data.data() + 16), Be32(data.data() + 20))) {
+    return false;
+  }
   PngReader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailQuietly, IgnoreWarning);
   if (reader.png == nullptr) return false;

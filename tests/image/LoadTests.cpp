@@ -52,21 +52,62 @@ TEST(LoadImageFile, ResolvesTheGameNameAndRecognisesContentNotName) {
   EXPECT_EQ(p->pixels, (std::vector<std::uint32_t>{0xFFFF0000, 0xFF0000FF})) << "decoded as PNG";
 }
 
-TEST(LoadImageFile, FailuresGiveMinusOneAndStoreNothing) {
+// Each failure gives -1, stores nothing, and leaves its reason for the message the game prints.
+TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
   ScratchFolder folder;
-  WriteFile("empty.gd", {});
-  WriteFile("text.gd", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
-  fs::create_directory("folder.gd");
+  fs::create_directory("GDF");
+  WriteFile("GDF/empty.gd", {});
+  WriteFile("GDF/text.gd", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+  const Bytes bitmap = Bitmap(2, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
+  WriteFile("GDF/cut.gd", Bytes(bitmap.begin(), bitmap.end() - 5));
+  fs::create_directory("GDF/folder.gd");
+  // A side over the largest the kit accepts, in the header of a bitmap and of a PNG.
+  BmpSpec wide;
+  wide.width = MaxPictureSide + 1;
+  wide.height = 1;
+  wide.pixels = Bytes(std::size_t(MaxPictureSide + 1) * 3 + 1, 0);
+  WriteFile("GDF/wide.gd", WriteBmp(wide));
+  PngSpec tall;
+  tall.width = 1;
+  tall.height = MaxPictureSide + 1;
+  tall.samples.assign(std::size_t(MaxPictureSide + 1) * 3, 0);
+  WriteFile("GDF/tall.gd", WritePng(tall));
   // Larger than any picture file the kit reads; sparse, so it costs no disk.
-  { std::ofstream(fs::path("huge.gd")).put('B'); }
-  fs::resize_file("huge.gd", std::uintmax_t{300} << 20);
-  const char* names[] = {".\\missing.gd", ".\\empty.gd", ".\\text.gd", ".\\folder.gd",
-                         ".\\huge.gd",    "..\\x.gd",    "",           nullptr};
-  for (const char* name : names) {
-    EXPECT_EQ(LoadImageFile(name), -1) << (name ? name : "null");
+  { std::ofstream(fs::path("GDF/huge.gd")).put('B'); }
+  fs::resize_file("GDF/huge.gd", std::uintmax_t{300} << 20);
+
+  constexpr const char* NotAPicture =
+      "not a picture the kit reads (damaged, cut short or of an unknown format)";
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {".\\GDF\\missing.gd", "no such file in GDF/ (looked for missing.gd in any case)"},
+      {".\\missing.gd", "no such file in ./ (looked for missing.gd in any case)"},
+      {".\\WAV\\missing.gd", "no such folder WAV/ (looked for WAV in any case)"},
+      {".\\GDF\\empty.gd", NotAPicture},
+      {".\\GDF\\text.gd", NotAPicture},
+      {".\\GDF\\cut.gd", NotAPicture},
+      {".\\GDF\\folder.gd", "is a folder, not a file"},
+      {".\\GDF\\wide.gd", "larger than the kit accepts (a side over 16384 pixels)"},
+      {".\\GDF\\tall.gd", "larger than the kit accepts (a side over 16384 pixels)"},
+      {".\\GDF\\huge.gd", "larger than the kit accepts (314572800 bytes, at most 268435456)"},
+      {"..\\x.gd", "the name leaves the game's folder"},
+      {"", "the name leaves the game's folder"},
+  };
+  for (const auto& c : cases) {
+    NoteLoadError("");
+    EXPECT_EQ(LoadImageFile(c.name), -1) << c.name;
+    EXPECT_STREQ(LastLoadError(), c.reason) << c.name;
   }
+  EXPECT_EQ(LoadImageFile(nullptr), -1) << "null";
   EXPECT_EQ(LivePictureCount(), 0) << "nothing stored";
-  EXPECT_FALSE(fs::exists("missing.gd")) << "a failed load creates nothing";
+  EXPECT_FALSE(fs::exists("GDF/missing.gd")) << "a failed load creates nothing";
+
+  // A load that succeeds, a missing companion included, leaves the last reason as it was.
+  WriteFile("GDF/good.gd", bitmap);
+  ASSERT_GT(LoadImageFile(".\\GDF\\good.gd"), 0);
+  EXPECT_STREQ(LastLoadError(), "the name leaves the game's folder") << "after a good load";
 }
 
 TEST(LoadImageFile, AlphaCompanionSuppliesAlphaFromItsBrightness) {

@@ -2,6 +2,7 @@
 // file functions built on it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -79,9 +80,37 @@ TEST(OpenDataFile, ReadsAndWritesThroughTheResolver) {
   std::fclose(f);
   EXPECT_TRUE(fs::exists("WAV/new.dat")) << "created beside the existing files";
 
-  EXPECT_EQ(OpenDataFile(".\\missing.wav", "rb"), nullptr) << "missing file";
+  EXPECT_EQ(OpenDataFile(".\\wav\\missing.wav", "r+b"), nullptr) << "missing file";
+  EXPECT_STREQ(LastLoadError(), "no such file in WAV/ (looked for missing.wav in any case)");
   EXPECT_EQ(OpenDataFile("..\\x", "wb"), nullptr) << "outside the working directory";
+  EXPECT_STREQ(LastLoadError(), "the name leaves the game's folder");
+  EXPECT_EQ(OpenDataFile(".\\WAV", "r+b"), nullptr) << "a folder";
+  EXPECT_STREQ(LastLoadError(), "is a folder, not a file");
   EXPECT_EQ(OpenDataFile(".\\WAV\\Se01.wav", nullptr), nullptr) << "no mode";
+}
+
+// The words for a failed open: whether the file was to be read or written decides which.
+TEST(FileErrorReason, TellsMissingUnreadableAndUnwritableApart) {
+  ScratchFolder folder;
+  fs::create_directory("GDF");
+  const struct {
+    const char* path;
+    int error;
+    bool writing;
+    const char* reason;
+  } cases[] = {
+      {"GDF/1-01.GD", ENOENT, false, "no such file in GDF/ (looked for 1-01.GD in any case)"},
+      {"GDF/1-01.GD", ENOENT, true, "no such file in GDF/ (looked for 1-01.GD in any case)"},
+      {"WAV/00.wav", ENOENT, false, "no such folder WAV/ (looked for WAV in any case)"},
+      {"GDF/1-01.GD", EACCES, false, "cannot be read (Permission denied)"},
+      {"GDF/1-01.GD", EACCES, true, "cannot be written (Permission denied)"},
+      {"GDF/1-01.GD", EROFS, true, "cannot be written (Read-only file system)"},
+      {"GDF/1-01.GD", EIO, false, "cannot be read (Input/output error)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileErrorReason(c.path, c.error, c.writing), c.reason)
+        << c.path << ", errno " << c.error << (c.writing ? ", writing" : ", reading");
+  }
 }
 
 TEST(ReadWholeFile, ReadsEverythingUpToTheLimit) {
