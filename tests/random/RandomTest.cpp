@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Headless.h"
 #include "Kit.h"
 
 namespace {
@@ -93,6 +94,13 @@ TEST(RandomUpTo, ScriptedSequenceRepeatsWhateverTheArgument) {
   std::vector<int> afterSeed;
   for (int i = 0; i < 50; ++i) afterSeed.push_back(RandomUpTo(7));
   EXPECT_EQ(afterSeed, seeded) << "SeedRandom drops the sequence";
+
+  SeedRandom(9);
+  SetRandomSequence({6});
+  ResetHeadless();
+  std::vector<int> afterReset;
+  for (int i = 0; i < 50; ++i) afterReset.push_back(RandomUpTo(7));
+  EXPECT_EQ(afterReset, seeded) << "a fresh headless kit drops the sequence, not the seed";
 }
 
 }  // namespace
