@@ -48,6 +48,20 @@ void ReadFromMemory(png_structp png, png_bytep dst, std::size_t length) {
 }
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Whether every chunk before the image data fits in the file. libpng reads those chunks whole,
+// and for some kinds (text, sPLT, pCAL, sCAL) allocates the declared length before it finds the
+// file too short: a 2 GiB allocation for a few bytes of damage.
+bool ChunksBeforeImageDataFit(std::span<const std::uint8_t> data) {
+  std::size_t at = 8;  // after the signature
+  while (data.size() - at >= 8) {
+    if (std::memcmp(data.data() + at + 4, "IDAT", 4) == 0) return true;
+    const std::uint64_t length = Be32(data.data() + at);
+    if (length + 12 > data.size() - at) return false;  // length, type, data and CRC
+    at += static_cast<std::size_t>(length) + 12;
+  }
+  return true;  // libpng meets the end of the data itself
+}
+
 // Reads the chunks before the image data and sets up the transforms.
 bool ReadHeader(png_structp png, png_infop info, PngHeader* h) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -125,6 +139,7 @@ bool DecodePngBody(std::span<const std::uint8_t> data, Picture& out) {
   if (data.size() >= 24 && !PictureSideFits(Be32(data.data() + 16), Be32(data.data() + 20))) {
     return false;
   }
+  if (!ChunksBeforeImageDataFit(data)) return false;
   PngReader reader;
   reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailQuietly, IgnoreWarning);
   if (reader.png == nullptr) return false;
