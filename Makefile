@@ -1,14 +1,25 @@
 # The front door. `make play` runs the game on the stand-in data, `make test` runs every test.
-.PHONY: all deps build play test test-default test-asan test-fuzz bench fuzz soak clean
+.PHONY: all deps deps-play build build-play play test test-default test-asan test-fuzz bench fuzz \
+	soak clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
+deps-play:
+	@scripts/install-deps play
+
+# Everything of the default preset, the test programs included.
 build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default
+
+# Only the game and the stand-in data generator, in the same folder: the tests are left out of the
+# configuration (no test framework needed) and test programs already built stay as they are.
+build-play: deps-play
+	@cmake --preset default -DTESSIVANE_TESTS=OFF >/dev/null
+	@cmake --build --preset default --target tessivane demo-data
 
 # The stand-in pictures and sounds, written again only when the generator has changed.
 build/demo-data/.stamp: build/tools/demo-data/demo-data
@@ -16,7 +27,7 @@ build/demo-data/.stamp: build/tools/demo-data/demo-data
 	build/tools/demo-data/demo-data build/demo-data
 	touch $@
 
-play: build
+play: build-play
 	@$(MAKE) --no-print-directory build/demo-data/.stamp
 	cd build/demo-data && ../tessivane
 

@@ -15,7 +15,7 @@
 
 #include "SoundCheck.h"
 #include "SoundFiles.h"
-#include "audio/Audio.h"
+#include "sdl/audio/Audio.h"
 
 namespace {
 

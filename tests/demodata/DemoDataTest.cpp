@@ -19,7 +19,7 @@
 
 #include "DemoData.h"
 #include "Kit.h"
-#include "audio/SoundFormat.h"
+#include "sdl/audio/SoundFormat.h"
 
 namespace {
 
@@ -590,9 +590,7 @@ TEST_F(DemoDataTest, EverySoundIsAShortAudibleClipInTheFormatsTheKitPlays) {
         heard = DecodeMpeg(bytes.data() + detected.dataOffset, bytes.size() - detected.dataOffset);
         formats.insert(std::memcmp(bytes.data(), "ID3", 3) == 0 ? "mpeg-id3" : "mpeg");
         break;
-      case SoundKind::Unknown:
-        ADD_FAILURE() << "the kit does not recognise it";
-        continue;
+      case SoundKind::Unknown: ADD_FAILURE() << "the kit does not recognise it"; continue;
     }
     ASSERT_TRUE(heard.ok) << "does not decode";
     int rate = 0, channels = 0;

@@ -14,7 +14,7 @@
 #include "DemoFolder.h"
 #include "RoadFiles.h"
 #include "WholeRun.h"
-#include "audio/Audio.h"
+#include "sdl/audio/Audio.h"
 
 namespace {
 

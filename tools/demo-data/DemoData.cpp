@@ -240,7 +240,7 @@ bool WritePicture(const PictureRow& row, const std::filesystem::path& gdf, std::
 bool WriteSound(const DemoSoundRecipe& recipe, const std::filesystem::path& wav,
                 std::string& error) {
   std::vector<std::uint8_t> bytes;
-  if (!EncodeSound(recipe.make(), recipe.format, recipe.name, bytes, error)) {
+  if (!EncodeSound(recipe.make(), recipe.encoding, recipe.name, bytes, error)) {
     error = std::string(recipe.name) + ": " + error;
     return false;
   }

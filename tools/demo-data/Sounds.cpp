@@ -204,63 +204,47 @@ SoundClip MakeSparkle() {
 
 }  // namespace
 
-const char* SoundFormatName(SoundFormat format) {
-  switch (format) {
-    case SoundFormat::Pcm8:
-      return "wav-pcm-8";
-    case SoundFormat::Pcm16:
-      return "wav-pcm-16";
-    case SoundFormat::ImaAdpcm:
-      return "wav-ima-adpcm";
-    case SoundFormat::MsAdpcm:
-      return "wav-ms-adpcm";
-    case SoundFormat::Vorbis:
-      return "ogg-vorbis";
-    case SoundFormat::Mpeg:
-      return "mpeg";
-    case SoundFormat::MpegWithId3:
-      return "mpeg-id3v2";
-    case SoundFormat::MpegInWave:
-      return "wav-mpeg";
+const char* SoundEncodingName(SoundEncoding encoding) {
+  switch (encoding) {
+    case SoundEncoding::Pcm8: return "wav-pcm-8";
+    case SoundEncoding::Pcm16: return "wav-pcm-16";
+    case SoundEncoding::ImaAdpcm: return "wav-ima-adpcm";
+    case SoundEncoding::MsAdpcm: return "wav-ms-adpcm";
+    case SoundEncoding::Vorbis: return "ogg-vorbis";
+    case SoundEncoding::Mpeg: return "mpeg";
+    case SoundEncoding::MpegWithId3: return "mpeg-id3v2";
+    case SoundEncoding::MpegInWave: return "wav-mpeg";
   }
   return "?";
 }
 
-bool EncodeSound(const SoundClip& clip, SoundFormat format, std::string_view title,
+bool EncodeSound(const SoundClip& clip, SoundEncoding encoding, std::string_view title,
                  std::vector<std::uint8_t>& out, std::string& error) {
   out.clear();
   if (clip.channels < 1 || clip.channels > 2 || clip.samples.empty()) {
     error = "empty sound";
     return false;
   }
-  switch (format) {
-    case SoundFormat::Pcm8:
-      out = PcmWave(clip, 8);
-      return true;
-    case SoundFormat::Pcm16:
-      out = PcmWave(clip, 16);
-      return true;
-    case SoundFormat::ImaAdpcm:
-      out = ImaAdpcmWave(clip);
-      return true;
-    case SoundFormat::MsAdpcm:
-      out = MsAdpcmWave(clip);
-      return true;
-    case SoundFormat::Vorbis:
+  switch (encoding) {
+    case SoundEncoding::Pcm8: out = PcmWave(clip, 8); return true;
+    case SoundEncoding::Pcm16: out = PcmWave(clip, 16); return true;
+    case SoundEncoding::ImaAdpcm: out = ImaAdpcmWave(clip); return true;
+    case SoundEncoding::MsAdpcm: out = MsAdpcmWave(clip); return true;
+    case SoundEncoding::Vorbis:
       if (VorbisStream(clip, 0.3f, title, out)) return true;
       error = "libvorbisenc failed";
       return false;
-    case SoundFormat::Mpeg:
-    case SoundFormat::MpegWithId3:
-    case SoundFormat::MpegInWave: {
+    case SoundEncoding::Mpeg:
+    case SoundEncoding::MpegWithId3:
+    case SoundEncoding::MpegInWave: {
       Bytes mpeg;
       if (!MpegStream(clip, MpegBitrate, false, mpeg)) {
         error = "libmp3lame failed";
         return false;
       }
-      if (format == SoundFormat::Mpeg) {
+      if (encoding == SoundEncoding::Mpeg) {
         out = std::move(mpeg);
-      } else if (format == SoundFormat::MpegWithId3) {
+      } else if (encoding == SoundEncoding::MpegWithId3) {
         out = Id3Tag(title);
         out.insert(out.end(), mpeg.begin(), mpeg.end());
       } else {
@@ -275,19 +259,19 @@ bool EncodeSound(const SoundClip& clip, SoundFormat format, std::string_view tit
 
 const std::vector<DemoSoundRecipe>& DemoSoundRecipes() {
   static const std::vector<DemoSoundRecipe> recipes = {
-      {"00.wav", SoundFormat::Pcm16, MakeConfirm},
-      {"01.wav", SoundFormat::Pcm8, MakeCountdownBeep},
-      {"02.wav", SoundFormat::ImaAdpcm, MakeGo},
-      {"03.wav", SoundFormat::Vorbis, MakeFanfare},
-      {"04.wav", SoundFormat::MsAdpcm, MakePage},
-      {"09.wav", SoundFormat::MpegWithId3, MakeShimmer},
-      {"11.wav", SoundFormat::ImaAdpcm, MakeTimeUp},
-      {"12.wav", SoundFormat::Vorbis, MakeEpilogue},
-      {"G1-01.wav", SoundFormat::Pcm16, MakeCardFlip},
-      {"G2-01.wav", SoundFormat::Pcm16, MakeLowTick},
-      {"G2-02.wav", SoundFormat::Pcm8, MakeHighTick},
-      {"G2-03.wav", SoundFormat::MpegInWave, MakeSuccess},
-      {"G2-04.wav", SoundFormat::Mpeg, MakeSparkle},
+      {"00.wav", SoundEncoding::Pcm16, MakeConfirm},
+      {"01.wav", SoundEncoding::Pcm8, MakeCountdownBeep},
+      {"02.wav", SoundEncoding::ImaAdpcm, MakeGo},
+      {"03.wav", SoundEncoding::Vorbis, MakeFanfare},
+      {"04.wav", SoundEncoding::MsAdpcm, MakePage},
+      {"09.wav", SoundEncoding::MpegWithId3, MakeShimmer},
+      {"11.wav", SoundEncoding::ImaAdpcm, MakeTimeUp},
+      {"12.wav", SoundEncoding::Vorbis, MakeEpilogue},
+      {"G1-01.wav", SoundEncoding::Pcm16, MakeCardFlip},
+      {"G2-01.wav", SoundEncoding::Pcm16, MakeLowTick},
+      {"G2-02.wav", SoundEncoding::Pcm8, MakeHighTick},
+      {"G2-03.wav", SoundEncoding::MpegInWave, MakeSuccess},
+      {"G2-04.wav", SoundEncoding::Mpeg, MakeSparkle},
   };
   return recipes;
 }

@@ -10,17 +10,17 @@
 
 #include "SoundEncoders.h"
 
-enum class SoundFormat { Pcm8, Pcm16, ImaAdpcm, MsAdpcm, Vorbis, Mpeg, MpegWithId3, MpegInWave };
+enum class SoundEncoding { Pcm8, Pcm16, ImaAdpcm, MsAdpcm, Vorbis, Mpeg, MpegWithId3, MpegInWave };
 
-const char* SoundFormatName(SoundFormat format);
+const char* SoundEncodingName(SoundEncoding encoding);
 
-bool EncodeSound(const SoundClip& clip, SoundFormat format, std::string_view title,
+bool EncodeSound(const SoundClip& clip, SoundEncoding encoding, std::string_view title,
                  std::vector<std::uint8_t>& out, std::string& error);
 
 // One sound the game plays: its file name in WAV/, how it is stored and how it is made.
 struct DemoSoundRecipe {
   const char* name;
-  SoundFormat format;
+  SoundEncoding encoding;
   SoundClip (*make)();
 };
 
