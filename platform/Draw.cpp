@@ -1,10 +1,11 @@
 // The back screen and the kit's draws: region, stretched and rotated, each clipped to the picture
 // and the screen, with pure-black or alpha transparency and alpha blending.
 //
-// Every draw ends in one inner loop over a row of pixels (BlendRow) whose per-pixel work is
+// Every draw ends in one inner loop over a row of pixels (MixRow) whose per-pixel work is
 // branch-free (compare and select), written for SSE2 four pixels at a time and, where the
 // processor has AVX2, eight: a keyed draw costs about what a copy costs, a blended one a little
-// more, and the memory traffic is the same as a memcpy's plus the read of the screen.
+// more, and the memory traffic is the same as a memcpy's plus the read of the screen. Mirrored
+// rows, which the game never draws, go one pixel at a time.
 
 #include <algorithm>
 #include <cmath>
@@ -79,7 +80,7 @@ inline std::uint32_t MixOne(std::uint32_t s, std::uint32_t d, std::uint32_t opac
 }
 
 // Combines count source pixels, read at src[0], src[step], ..., into dst[0..count) one at a
-// time: the scalar width, every mirrored row (step -1) and the last few pixels of a vector loop.
+// time: the scalar width and every mirrored row (step -1).
 template <Mix mode, Own own, int step>
 void MixRowScalar(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
   for (int i = 0; i < count; ++i) dst[i] = MixOne<mode, own>(src[i * step], dst[i], opacity);
@@ -91,19 +92,9 @@ void MixRowScalar(std::uint32_t* dst, const std::uint32_t* src, int count, std::
 // one-pixel mix, on 16-bit channels.
 // ---------------------------------------------------------------------------------------------
 
-// Four source pixels for destination pixels i..i+3: src[0..3], or src[0], src[-1], src[-2],
-// src[-3] when the row is read mirrored.
-template <int step>
-inline __m128i LoadFour(const std::uint32_t* src) {
-  if constexpr (step == 1) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-  } else {
-    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - 3)), 0x1B);
-  }
-}
-
-inline __m128i LoadScreen(const std::uint32_t* dst) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+// Four pixels from any address.
+inline __m128i LoadFour(const std::uint32_t* pixels) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
 }
 
 // Rounded x / 255 in every 16-bit lane (0..65025).
@@ -138,7 +129,7 @@ inline __m128i MixFour(__m128i s, const std::uint32_t* dst, __m128i blend) {
   if constexpr (mode == Mix::Copy) {
     return rgb;
   } else if constexpr (mode == Mix::KeyBlack) {
-    return _mm_or_si128(rgb, _mm_and_si128(black, LoadScreen(dst)));
+    return _mm_or_si128(rgb, _mm_and_si128(black, LoadFour(dst)));
   } else {
     __m128i a = blend;
     if constexpr (own == Own::Alpha) {
@@ -147,19 +138,20 @@ inline __m128i MixFour(__m128i s, const std::uint32_t* dst, __m128i blend) {
     } else if constexpr (own == Own::Key) {
       a = _mm_andnot_si128(black, blend);
     }
-    return MixPixels(s, LoadScreen(dst), a);
+    return MixPixels(s, LoadFour(dst), a);
   }
 }
 
-template <Mix mode, Own own, int step>
+// A row four pixels at a time, the last few one at a time.
+template <Mix mode, Own own>
 void MixRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
   const __m128i blend = _mm_set1_epi32(static_cast<int>(opacity));
   int i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m128i mixed = MixFour<mode, own>(LoadFour<step>(src + i * step), dst + i, blend);
+    const __m128i mixed = MixFour<mode, own>(LoadFour(src + i), dst + i, blend);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), mixed);
   }
-  MixRowScalar<mode, own, step>(dst + i, src + i * step, count - i, opacity);
+  for (; i < count; ++i) dst[i] = MixOne<mode, own>(src[i], dst[i], opacity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,19 +161,9 @@ void MixRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count, std::
 
 #define AVX2_TARGET __attribute__((target("avx2")))
 
-template <int step>
-AVX2_TARGET inline __m256i LoadEight(const std::uint32_t* src) {
-  if constexpr (step == 1) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-  } else {
-    return _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 7)),
-        _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  }
-}
-
-AVX2_TARGET inline __m256i LoadScreenWide(const std::uint32_t* dst) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+// Eight pixels from any address.
+AVX2_TARGET inline __m256i LoadEight(const std::uint32_t* pixels) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
 }
 
 AVX2_TARGET inline __m256i DivideBy255Wide(__m256i x) {
@@ -211,7 +193,7 @@ AVX2_TARGET inline __m256i MixEight(__m256i s, const std::uint32_t* dst, __m256i
   if constexpr (mode == Mix::Copy) {
     return rgb;
   } else if constexpr (mode == Mix::KeyBlack) {
-    return _mm256_or_si256(rgb, _mm256_and_si256(black, LoadScreenWide(dst)));
+    return _mm256_or_si256(rgb, _mm256_and_si256(black, LoadEight(dst)));
   } else {
     __m256i a = blend;
     if constexpr (own == Own::Alpha) {
@@ -219,20 +201,21 @@ AVX2_TARGET inline __m256i MixEight(__m256i s, const std::uint32_t* dst, __m256i
     } else if constexpr (own == Own::Key) {
       a = _mm256_andnot_si256(black, blend);
     }
-    return MixPixelsWide(s, LoadScreenWide(dst), a);
+    return MixPixelsWide(s, LoadEight(dst), a);
   }
 }
 
-template <Mix mode, Own own, int step>
+// A row eight pixels at a time, the last few one at a time.
+template <Mix mode, Own own>
 AVX2_TARGET void MixRowWide(std::uint32_t* dst, const std::uint32_t* src, int count,
                             std::uint32_t opacity) {
   const __m256i blend = _mm256_set1_epi32(static_cast<int>(opacity));
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i mixed = MixEight<mode, own>(LoadEight<step>(src + i * step), dst + i, blend);
+    const __m256i mixed = MixEight<mode, own>(LoadEight(src + i), dst + i, blend);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mixed);
   }
-  MixRowScalar<mode, own, step>(dst + i, src + i * step, count - i, opacity);
+  for (; i < count; ++i) dst[i] = MixOne<mode, own>(src[i], dst[i], opacity);
 }
 
 // Whether this processor runs the eight-pixel loops; checked once at start-up.
@@ -250,17 +233,19 @@ const DrawWidth WidestWidth = DrawWidth::Scalar;
 // The width every row loop runs at.
 DrawWidth Width = WidestWidth;
 
-// One row of a mix at the chosen width.
+// One row of a mix at the chosen width; a mirrored row goes one pixel at a time.
 template <Mix mode, Own own, int step>
 void MixRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
 #if defined(__SSE2__)
-  if (Width == DrawWidth::Avx2) {
-    MixRowWide<mode, own, step>(dst, src, count, opacity);
-    return;
-  }
-  if (Width == DrawWidth::Sse2) {
-    MixRowNarrow<mode, own, step>(dst, src, count, opacity);
-    return;
+  if constexpr (step == 1) {
+    if (Width == DrawWidth::Avx2) {
+      MixRowWide<mode, own>(dst, src, count, opacity);
+      return;
+    }
+    if (Width == DrawWidth::Sse2) {
+      MixRowNarrow<mode, own>(dst, src, count, opacity);
+      return;
+    }
   }
 #endif
   MixRowScalar<mode, own, step>(dst, src, count, opacity);
