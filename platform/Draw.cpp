@@ -1,10 +1,11 @@
 // The back screen and the kit's draws: region, stretched and rotated, each clipped to the picture
 // and the screen, with pure-black or alpha transparency and alpha blending.
 //
-// Every draw ends in one inner loop over a row of pixels (BlendRow) whose per-pixel work is
+// Every draw ends in one inner loop over a row of pixels (MixRow) whose per-pixel work is
 // branch-free (compare and select), written for SSE2 four pixels at a time and, where the
 // processor has AVX2, eight: a keyed draw costs about what a copy costs, a blended one a little
-// more, and the memory traffic is the same as a memcpy's plus the read of the screen.
+// more, and the memory traffic is the same as a memcpy's plus the read of the screen. Mirrored
+// rows, which the game never draws, go one pixel at a time.
 
 #include <algorithm>
 #include <cmath>
@@ -61,49 +62,39 @@ inline std::uint32_t MixPixel(std::uint32_t src, std::uint32_t dst, std::uint32_
   return rb | g;
 }
 
-// One pixel of each mix; the vector loops below do the same four or eight pixels at a time and
-// leave the last few of a row to these.
-inline std::uint32_t CopyOne(std::uint32_t s) {
-  return s & 0x00FFFFFFu;
+// One pixel of a mix: opacity is 255 unless blending, own says where the pixel's own opacity
+// comes from.
+template <Mix mode, Own own>
+inline std::uint32_t MixOne(std::uint32_t s, std::uint32_t d, std::uint32_t opacity) {
+  const std::uint32_t rgb = s & 0x00FFFFFFu;
+  if constexpr (mode == Mix::Copy) {
+    return rgb;
+  } else if constexpr (mode == Mix::KeyBlack) {
+    return rgb != 0 ? rgb : d;
+  } else {
+    std::uint32_t a = opacity;
+    if constexpr (own == Own::Alpha) a = DivideLanesBy255((s >> 24) * opacity) & 0xFFu;
+    if constexpr (own == Own::Key) a = rgb != 0 ? opacity : 0u;
+    return MixPixel(rgb, d, a);
+  }
 }
 
-inline std::uint32_t KeyOne(std::uint32_t s, std::uint32_t d) {
-  const std::uint32_t rgb = s & 0x00FFFFFFu;
-  return rgb != 0 ? rgb : d;
-}
-
-template <Own own>
-inline std::uint32_t AlphaOne(std::uint32_t s, std::uint32_t d, std::uint32_t opacity) {
-  const std::uint32_t rgb = s & 0x00FFFFFFu;
-  std::uint32_t a = opacity;
-  if constexpr (own == Own::Alpha) a = DivideLanesBy255((s >> 24) * opacity) & 0xFFu;
-  if constexpr (own == Own::Key) a = rgb != 0 ? opacity : 0u;
-  return MixPixel(rgb, d, a);
+// Combines count source pixels, read at src[0], src[step], ..., into dst[0..count) one at a
+// time: the scalar width and every mirrored row (step -1).
+template <Mix mode, Own own, int step>
+void MixRowScalar(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+  for (int i = 0; i < count; ++i) dst[i] = MixOne<mode, own>(src[i * step], dst[i], opacity);
 }
 
 #if defined(__SSE2__)
 // ---------------------------------------------------------------------------------------------
 // Four pixels at a time: SSE2, which every x86-64 processor has. The same arithmetic as the
-// one-pixel mixes, on 16-bit channels.
+// one-pixel mix, on 16-bit channels.
 // ---------------------------------------------------------------------------------------------
 
-// Four source pixels for destination pixels i..i+3: src[0..3], or src[0], src[-1], src[-2],
-// src[-3] when the row is read mirrored.
-template <int step>
-inline __m128i LoadFour(const std::uint32_t* src) {
-  if constexpr (step == 1) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-  } else {
-    return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src - 3)), 0x1B);
-  }
-}
-
-inline __m128i LoadScreen(const std::uint32_t* dst) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-}
-
-inline void StoreScreen(std::uint32_t* dst, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+// Four pixels from any address.
+inline __m128i LoadFour(const std::uint32_t* pixels) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
 }
 
 // Rounded x / 255 in every 16-bit lane (0..65025).
@@ -119,7 +110,7 @@ inline __m128i MixChannels(__m128i s, __m128i d, __m128i a) {
 }
 
 // Four pixels mixed; a holds each pixel's opacity 0..255 in its 32-bit lane.
-inline __m128i MixFour(__m128i s, __m128i d, __m128i a) {
+inline __m128i MixPixels(__m128i s, __m128i d, __m128i a) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i pair = _mm_or_si128(a, _mm_slli_epi32(a, 16));
   const __m128i low = MixChannels(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero),
@@ -129,46 +120,38 @@ inline __m128i MixFour(__m128i s, __m128i d, __m128i a) {
   return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
 }
 
-template <int step>
-void CopyRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    StoreScreen(dst + i, _mm_and_si128(LoadFour<step>(src + i * step), rgbMask));
-  }
-  for (; i < count; ++i) dst[i] = CopyOne(src[i * step]);
-}
-
-template <int step>
-void KeyRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i rgb = _mm_and_si128(LoadFour<step>(src + i * step), rgbMask);
-    const __m128i black = _mm_cmpeq_epi32(rgb, _mm_setzero_si128());
-    StoreScreen(dst + i, _mm_or_si128(rgb, _mm_and_si128(black, LoadScreen(dst + i))));
-  }
-  for (; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
-}
-
-template <int step, Own own>
-void AlphaRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                    std::uint32_t opacity) {
-  const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-  const __m128i blend = _mm_set1_epi32(static_cast<int>(opacity));
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i s = LoadFour<step>(src + i * step);
+// Four pixels of a mix, as MixOne does each: s the source, dst where they go, blend the
+// opacity in every lane.
+template <Mix mode, Own own>
+inline __m128i MixFour(__m128i s, const std::uint32_t* dst, __m128i blend) {
+  const __m128i rgb = _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF));
+  const __m128i black = _mm_cmpeq_epi32(rgb, _mm_setzero_si128());
+  if constexpr (mode == Mix::Copy) {
+    return rgb;
+  } else if constexpr (mode == Mix::KeyBlack) {
+    return _mm_or_si128(rgb, _mm_and_si128(black, LoadFour(dst)));
+  } else {
     __m128i a = blend;
     if constexpr (own == Own::Alpha) {
       // alpha x opacity / 255 in the low 16 bits of each lane; the high ones stay 0.
       a = DivideBy255(_mm_mullo_epi16(_mm_srli_epi32(s, 24), blend));
     } else if constexpr (own == Own::Key) {
-      a = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(s, rgbMask), _mm_setzero_si128()), blend);
+      a = _mm_andnot_si128(black, blend);
     }
-    StoreScreen(dst + i, MixFour(s, LoadScreen(dst + i), a));
+    return MixPixels(s, LoadFour(dst), a);
   }
-  for (; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
+}
+
+// A row four pixels at a time, the last few one at a time.
+template <Mix mode, Own own>
+void MixRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+  const __m128i blend = _mm_set1_epi32(static_cast<int>(opacity));
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i mixed = MixFour<mode, own>(LoadFour(src + i), dst + i, blend);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), mixed);
+  }
+  for (; i < count; ++i) dst[i] = MixOne<mode, own>(src[i], dst[i], opacity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,23 +161,9 @@ void AlphaRowNarrow(std::uint32_t* dst, const std::uint32_t* src, int count,
 
 #define AVX2_TARGET __attribute__((target("avx2")))
 
-template <int step>
-AVX2_TARGET inline __m256i LoadEight(const std::uint32_t* src) {
-  if constexpr (step == 1) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-  } else {
-    return _mm256_permutevar8x32_epi32(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 7)),
-        _mm256_set_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  }
-}
-
-AVX2_TARGET inline __m256i LoadScreenWide(const std::uint32_t* dst) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-}
-
-AVX2_TARGET inline void StoreScreenWide(std::uint32_t* dst, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), v);
+// Eight pixels from any address.
+AVX2_TARGET inline __m256i LoadEight(const std::uint32_t* pixels) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
 }
 
 AVX2_TARGET inline __m256i DivideBy255Wide(__m256i x) {
@@ -207,7 +176,7 @@ AVX2_TARGET inline __m256i MixChannelsWide(__m256i s, __m256i d, __m256i a) {
   return DivideBy255Wide(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, inv)));
 }
 
-AVX2_TARGET inline __m256i MixEight(__m256i s, __m256i d, __m256i a) {
+AVX2_TARGET inline __m256i MixPixelsWide(__m256i s, __m256i d, __m256i a) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i pair = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
   const __m256i low = MixChannelsWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero),
@@ -217,47 +186,36 @@ AVX2_TARGET inline __m256i MixEight(__m256i s, __m256i d, __m256i a) {
   return _mm256_and_si256(_mm256_packus_epi16(low, high), _mm256_set1_epi32(0x00FFFFFF));
 }
 
-template <int step>
-AVX2_TARGET void CopyRowWide(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    StoreScreenWide(dst + i, _mm256_and_si256(LoadEight<step>(src + i * step), rgbMask));
-  }
-  for (; i < count; ++i) dst[i] = CopyOne(src[i * step]);
-}
-
-template <int step>
-AVX2_TARGET void KeyRowWide(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i rgb = _mm256_and_si256(LoadEight<step>(src + i * step), rgbMask);
-    const __m256i black = _mm256_cmpeq_epi32(rgb, _mm256_setzero_si256());
-    StoreScreenWide(dst + i,
-                    _mm256_or_si256(rgb, _mm256_and_si256(black, LoadScreenWide(dst + i))));
-  }
-  for (; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
-}
-
-template <int step, Own own>
-AVX2_TARGET void AlphaRowWide(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t opacity) {
-  const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-  const __m256i blend = _mm256_set1_epi32(static_cast<int>(opacity));
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m256i s = LoadEight<step>(src + i * step);
+template <Mix mode, Own own>
+AVX2_TARGET inline __m256i MixEight(__m256i s, const std::uint32_t* dst, __m256i blend) {
+  const __m256i rgb = _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+  const __m256i black = _mm256_cmpeq_epi32(rgb, _mm256_setzero_si256());
+  if constexpr (mode == Mix::Copy) {
+    return rgb;
+  } else if constexpr (mode == Mix::KeyBlack) {
+    return _mm256_or_si256(rgb, _mm256_and_si256(black, LoadEight(dst)));
+  } else {
     __m256i a = blend;
     if constexpr (own == Own::Alpha) {
       a = DivideBy255Wide(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), blend));
     } else if constexpr (own == Own::Key) {
-      a = _mm256_andnot_si256(
-          _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), _mm256_setzero_si256()), blend);
+      a = _mm256_andnot_si256(black, blend);
     }
-    StoreScreenWide(dst + i, MixEight(s, LoadScreenWide(dst + i), a));
+    return MixPixelsWide(s, LoadEight(dst), a);
   }
-  for (; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
+}
+
+// A row eight pixels at a time, the last few one at a time.
+template <Mix mode, Own own>
+AVX2_TARGET void MixRowWide(std::uint32_t* dst, const std::uint32_t* src, int count,
+                            std::uint32_t opacity) {
+  const __m256i blend = _mm256_set1_epi32(static_cast<int>(opacity));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i mixed = MixEight<mode, own>(LoadEight(src + i), dst + i, blend);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mixed);
+  }
+  for (; i < count; ++i) dst[i] = MixOne<mode, own>(src[i], dst[i], opacity);
 }
 
 // Whether this processor runs the eight-pixel loops; checked once at start-up.
@@ -266,71 +224,31 @@ const bool HasAvx2 = [] {
   return __builtin_cpu_supports("avx2") != 0;
 }();
 
-template <int step>
-void CopyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  if (HasAvx2) {
-    CopyRowWide<step>(dst, src, count);
-  } else {
-    CopyRowNarrow<step>(dst, src, count);
-  }
-}
-
-template <int step>
-void KeyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  if (HasAvx2) {
-    KeyRowWide<step>(dst, src, count);
-  } else {
-    KeyRowNarrow<step>(dst, src, count);
-  }
-}
-
-template <int step, Own own>
-void AlphaRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
-  if (HasAvx2) {
-    AlphaRowWide<step, own>(dst, src, count, opacity);
-  } else {
-    AlphaRowNarrow<step, own>(dst, src, count, opacity);
-  }
-}
-
+// The width the kit picks: the widest this processor runs.
+const DrawWidth WidestWidth = HasAvx2 ? DrawWidth::Avx2 : DrawWidth::Sse2;
 #else
-// ---------------------------------------------------------------------------------------------
-// Elsewhere the compiler vectorises the one-pixel loops as it can.
-// ---------------------------------------------------------------------------------------------
-
-template <int step>
-void CopyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = CopyOne(src[i * step]);
-}
-
-template <int step>
-void KeyRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
-  for (int i = 0; i < count; ++i) dst[i] = KeyOne(src[i * step], dst[i]);
-}
-
-template <int step, Own own>
-void AlphaRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
-  for (int i = 0; i < count; ++i) dst[i] = AlphaOne<own>(src[i * step], dst[i], opacity);
-}
+const DrawWidth WidestWidth = DrawWidth::Scalar;
 #endif
 
-// Combines count source pixels, read at src[0], src[step], ..., into dst[0..count); step is 1,
-// or -1 for a mirrored row. opacity is 255 unless blending; own says where each pixel's own
-// opacity comes from.
-template <Mix mode, int step>
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity,
-              Own own) {
-  if constexpr (mode == Mix::Copy) {
-    CopyRow<step>(dst, src, count);
-  } else if constexpr (mode == Mix::KeyBlack) {
-    KeyRow<step>(dst, src, count);
-  } else if (own == Own::Alpha) {
-    AlphaRow<step, Own::Alpha>(dst, src, count, opacity);
-  } else if (own == Own::Key) {
-    AlphaRow<step, Own::Key>(dst, src, count, opacity);
-  } else {
-    AlphaRow<step, Own::Uniform>(dst, src, count, opacity);
+// The width every row loop runs at.
+DrawWidth Width = WidestWidth;
+
+// One row of a mix at the chosen width; a mirrored row goes one pixel at a time.
+template <Mix mode, Own own, int step>
+void MixRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opacity) {
+#if defined(__SSE2__)
+  if constexpr (step == 1) {
+    if (Width == DrawWidth::Avx2) {
+      MixRowWide<mode, own>(dst, src, count, opacity);
+      return;
+    }
+    if (Width == DrawWidth::Sse2) {
+      MixRowNarrow<mode, own>(dst, src, count, opacity);
+      return;
+    }
   }
+#endif
+  MixRowScalar<mode, own, step>(dst, src, count, opacity);
 }
 
 // The per-draw choice of mix, made once before the rows are drawn.
@@ -354,20 +272,25 @@ DrawMix ChooseMix(const Picture& picture, int transparent) {
 template <int step>
 void DrawRowStep(const DrawMix& mix, std::uint32_t* dst, const std::uint32_t* src, int count) {
   switch (mix.mode) {
-    case Mix::Copy:
-      BlendRow<Mix::Copy, step>(dst, src, count, mix.opacity, mix.own);
-      break;
+    case Mix::Copy: MixRow<Mix::Copy, Own::Uniform, step>(dst, src, count, mix.opacity); break;
     case Mix::KeyBlack:
-      BlendRow<Mix::KeyBlack, step>(dst, src, count, mix.opacity, mix.own);
+      MixRow<Mix::KeyBlack, Own::Uniform, step>(dst, src, count, mix.opacity);
       break;
     case Mix::Alpha:
       if (mix.opacity == 0) return;  // invisible whatever each pixel's own opacity
-      BlendRow<Mix::Alpha, step>(dst, src, count, mix.opacity, mix.own);
+      if (mix.own == Own::Alpha) {
+        MixRow<Mix::Alpha, Own::Alpha, step>(dst, src, count, mix.opacity);
+      } else if (mix.own == Own::Key) {
+        MixRow<Mix::Alpha, Own::Key, step>(dst, src, count, mix.opacity);
+      } else {
+        MixRow<Mix::Alpha, Own::Uniform, step>(dst, src, count, mix.opacity);
+      }
       break;
   }
 }
 
-// One row of a draw; step is 1, or -1 when the row is read mirrored.
+// One row of a draw: count source pixels, read at src[0], src[step], ..., combined into
+// dst[0..count); step is 1, or -1 when the row is read mirrored.
 void DrawRow(const DrawMix& mix, std::uint32_t* dst, const std::uint32_t* src, int count,
              int step) {
   if (count <= 0) return;
@@ -428,6 +351,13 @@ void ResetDrawState() {
 void ReadBlendState(int* mode, int* param) {
   *mode = BlendMode;
   *param = BlendParam;
+}
+
+bool ForceDrawWidth(DrawWidth width) {
+  if (width == DrawWidth::Automatic) width = WidestWidth;
+  if (width > WidestWidth) return false;
+  Width = width;
+  return true;
 }
 
 int SelectDrawTarget(int target) {

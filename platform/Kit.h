@@ -90,6 +90,13 @@ void ResetDrawState();
 // The blend mode and parameter that SelectBlendMode last chose (for tests).
 void ReadBlendState(int* mode, int* param);
 
+// How many pixels the draws' row loops take at a time; the kit picks the widest it can run.
+enum class DrawWidth { Automatic, Scalar, Sse2, Avx2 };
+
+// Makes every draw use this width (tests run each in turn; Automatic goes back to the kit's
+// choice). False, and nothing changed, when this processor or build cannot run it.
+bool ForceDrawWidth(DrawWidth width);
+
 // ---------------------------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------------------------

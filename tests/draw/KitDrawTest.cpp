@@ -1,10 +1,20 @@
 // The kit's draws on their own: blending arithmetic, alpha pictures, mirroring, nearest-pixel
-// stretching and rotation with scale, and the clearing of the back screen.
+// stretching and rotation with scale, and the clearing of the back screen. The mixing tests run
+// once at each width of the row loops that this processor has.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "Headless.h"
 #include "TestPictures.h"
+
+// A width's name in the test names and messages.
+static void PrintTo(DrawWidth width, std::ostream* out) {
+  *out << (width == DrawWidth::Scalar ? "Scalar" : width == DrawWidth::Sse2 ? "Sse2" : "Avx2");
+}
 
 namespace {
 
@@ -16,32 +26,207 @@ class KitDrawTest : public ::testing::Test {
   }
 };
 
-TEST_F(KitDrawTest, BlendingRoundsEveryChannelExactly) {
-  // Every opacity against a spread of channel values: param/255 of the new pixel plus the rest
-  // of the old one, rounded to nearest.
-  const std::uint32_t sources[] = {0xFFFFFF, 0x010203, 0x80FF7F, 0xFE01FD};
-  const std::uint32_t targets[] = {0x000001, 0xFFFFFF, 0x7F8081, 0x102030};
-  for (const std::uint32_t src : sources) {
-    const ImageHandle picture = MakeSolidPicture(1, 1, src);
-    for (const std::uint32_t dst : targets) {
-      for (int param = 0; param <= 255; param += 3) {
-        BackScreenPixels()[0] = dst;
-        SelectBlendMode(BlendAlpha, param);
-        DrawImageRegion(0, 0, 0, 0, 1, 1, picture, 0, 0);
-        SelectBlendMode(BlendOpaque, 0);
-        const std::uint32_t got = ScreenPixel(0, 0);
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const int s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-          const int expected = (s * param + d * (255 - param) + 127) / 255;
-          ASSERT_EQ(static_cast<int>((got >> shift) & 0xFF), expected)
-              << std::hex << "src " << src << " dst " << dst << std::dec << " param " << param;
-        }
+// The same at one width of the row loops; a width the processor cannot run is skipped.
+class KitDrawWidthTest : public KitDrawTest, public ::testing::WithParamInterface<DrawWidth> {
+ protected:
+  void SetUp() override {
+    KitDrawTest::SetUp();
+    if (!ForceDrawWidth(GetParam())) GTEST_SKIP() << "this processor cannot run the width";
+  }
+  void TearDown() override { ForceDrawWidth(DrawWidth::Automatic); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Exact mixing over long rows: a 37-pixel picture, so that the eight-pixel body, the four-pixel
+// body and the one-pixel tail all run, drawn over a known screen and checked pixel by pixel
+// against the mix worked out here.
+// ---------------------------------------------------------------------------------------------
+
+// Channel values where rounding and overflow show: both ends, the middle, their neighbours and a
+// few between.
+constexpr int Channels[] = {0, 1, 2, 3, 0x10, 0x20, 0x30, 64, 127, 128, 129, 200, 253, 254, 255};
+constexpr int ChannelCount = static_cast<int>(std::size(Channels));
+constexpr int PictureWidth = 37;
+constexpr int PictureHeight = ChannelCount;  // every screen value under every picture column
+constexpr int Top = 100;                     // the screen row the picture's first row lands on
+
+// A channel value for an index that may run past the table.
+std::uint32_t ChannelAt(int index) {
+  return static_cast<std::uint32_t>(Channels[index % ChannelCount]);
+}
+
+// The test picture: its three channels take different values, alpha runs through the table, and
+// a scattered few pixels are pure black (with their alpha kept).
+std::uint32_t SourcePixel(int x, int y) {
+  const std::uint32_t alpha = ChannelAt(2 * x + y) << 24;
+  if ((x + 3 * y) % 11 == 4) return alpha;
+  return alpha | ChannelAt(x) << 16 | ChannelAt(x + 5) << 8 | ChannelAt(x + 10);
+}
+
+// The screen under it: for any picture column, the rows go through every value.
+std::uint32_t ScreenValue(int x, int y) {
+  return ChannelAt(y + 2 * x) << 16 | ChannelAt(y + 2 * x + 4) << 8 | ChannelAt(y + 2 * x + 9);
+}
+
+// x / 255 rounded to nearest (never a tie: 255 is odd).
+int RoundedBy255(int x) {
+  return static_cast<int>(std::lround(x / 255.0));
+}
+
+// a/255 of s plus the rest of d, per channel, each rounded to nearest.
+std::uint32_t ExactMix(std::uint32_t s, std::uint32_t d, int a) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+    out |= static_cast<std::uint32_t>(RoundedBy255(sc * a + dc * (255 - a))) << shift;
+  }
+  return out;
+}
+
+// What a draw asks for: the picture's kind, the transparency flag and whether it is blended.
+struct MixCase {
+  const char* name;
+  bool alphaPicture;
+  int transparent;
+  bool blended;
+};
+
+constexpr MixCase MixCases[] = {
+    {"copy", false, 0, false},
+    {"black key", false, 1, false},
+    {"uniform blend", false, 0, true},
+    {"blend with the black key", false, 1, true},
+    {"picture alpha", true, 1, false},
+    {"picture alpha and blend", true, 1, true},
+    {"alpha picture copied", true, 0, false},
+    {"alpha picture blended uniformly", true, 0, true},
+};
+
+// A pixel's opacity in a draw: its own (full, the black key's or its alpha) scaled by the blend.
+int PixelOpacity(const MixCase& mix, std::uint32_t source, int param) {
+  int own = 255;
+  if (mix.transparent && mix.alphaPicture) own = static_cast<int>(source >> 24);
+  if (mix.transparent && !mix.alphaPicture) own = (source & 0xFFFFFF) != 0 ? 255 : 0;
+  return mix.blended ? RoundedBy255(own * param) : own;
+}
+
+// Where the picture goes and through which draw.
+enum class Through { Region, MirroredRegion, Stretched, Rotated, MirroredRotated };
+
+struct Placement {
+  const char* name;
+  Through through;
+  int x;      // screen column of the part's first column (clipped or not)
+  int srcX;   // first picture column of the part
+  int width;  // columns of the part
+};
+
+constexpr Placement MainPlacement = {"whole row at column 3", Through::Region, 3, 0, PictureWidth};
+
+constexpr Placement Placements[] = {
+    MainPlacement,
+    {"part from picture column 3", Through::Region, 101, 3, 31},
+    {"clipped by the left edge", Through::Region, -6, 0, PictureWidth},
+    {"clipped by the right edge", Through::Region, ScreenWidth - 30, 0, PictureWidth},
+    {"mirrored", Through::MirroredRegion, 200, 0, PictureWidth},
+    {"mirrored part clipped by the left edge", Through::MirroredRegion, -5, 2, 33},
+    {"mirrored, clipped by the right edge", Through::MirroredRegion, ScreenWidth - 21, 0,
+     PictureWidth},
+    {"stretched to its own size", Through::Stretched, 300, 0, PictureWidth},
+    {"stretched, clipped by the left edge", Through::Stretched, -9, 0, PictureWidth},
+    {"rotated by nothing", Through::Rotated, 400, 0, PictureWidth},
+    {"rotated by nothing, mirrored", Through::MirroredRotated, 500, 0, PictureWidth},
+};
+
+// The picture column that screen column x shows, or -1 for none.
+int SourceColumn(const Placement& place, int x) {
+  const int i = x - place.x;
+  if (x < 0 || x >= ScreenWidth || i < 0 || i >= place.width) return -1;
+  const bool mirrored =
+      place.through == Through::MirroredRegion || place.through == Through::MirroredRotated;
+  return mirrored ? place.srcX + place.width - 1 - i : place.srcX + i;
+}
+
+void DrawPlaced(const Placement& place, ImageHandle picture, int transparent) {
+  switch (place.through) {
+    case Through::Region:
+    case Through::MirroredRegion:
+      DrawImageRegion(place.x, Top, place.srcX, 0, place.width, PictureHeight, picture, transparent,
+                      place.through == Through::MirroredRegion);
+      break;
+    case Through::Stretched:
+      DrawImageStretched(place.x, Top, place.x + PictureWidth, Top + PictureHeight, picture,
+                         transparent);
+      break;
+    case Through::Rotated:
+    case Through::MirroredRotated:
+      // At scale 1 and no turn, centred so that every screen pixel's centre falls inside a
+      // picture pixel: the picture lands unchanged at (x, Top).
+      DrawImageRotated(place.x + (PictureWidth + 1) / 2, Top + (PictureHeight + 1) / 2, 1.0, 0.0,
+                       picture, transparent, place.through == Through::MirroredRotated);
+      break;
+  }
+}
+
+// Draws the picture as placed over the known screen and checks every pixel of the rows around
+// it, a few columns to either side included; false, with a failure, at the first wrong one.
+bool DrawsExactly(ImageHandle picture, const MixCase& mix, const Placement& place, int param) {
+  const int left = std::max(place.x - 8, 0);
+  const int right = std::min(place.x + place.width + 8, ScreenWidth);
+  std::uint32_t* screen = BackScreenPixels();
+  for (int y = Top - 1; y <= Top + PictureHeight; ++y) {
+    for (int x = left; x < right; ++x) screen[y * ScreenWidth + x] = ScreenValue(x, y);
+  }
+  SelectBlendMode(mix.blended ? BlendAlpha : BlendOpaque, param);
+  DrawPlaced(place, picture, mix.transparent);
+  SelectBlendMode(BlendOpaque, 0);
+  for (int y = Top - 1; y <= Top + PictureHeight; ++y) {
+    for (int x = left; x < right; ++x) {
+      const int column = SourceColumn(place, x);
+      const int row = y - Top;
+      std::uint32_t expected = ScreenValue(x, y);
+      if (column >= 0 && row >= 0 && row < PictureHeight) {
+        std::uint32_t source = SourcePixel(column, row);
+        if (!mix.alphaPicture) source |= 0xFF000000u;
+        expected = ExactMix(source, expected, PixelOpacity(mix, source, param));
+      }
+      const std::uint32_t got = ScreenPixel(x, y);
+      if (got != expected) {
+        ADD_FAILURE() << std::hex << "screen (" << std::dec << x << ", " << y << ") is " << std::hex
+                      << got << ", not " << expected << std::dec << ": " << mix.name << ", "
+                      << place.name << ", opacity " << param;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Each mix at every opacity (255 alone when not blended), drawn at the given placements.
+template <std::size_t count>
+void ExpectExactMixes(const Placement (&placements)[count]) {
+  const ImageHandle plain = MakePicture(PictureWidth, PictureHeight, SourcePixel);
+  const ImageHandle withAlpha = MakePicture(PictureWidth, PictureHeight, SourcePixel, true);
+  for (const MixCase& mix : MixCases) {
+    const ImageHandle picture = mix.alphaPicture ? withAlpha : plain;
+    for (const Placement& place : placements) {
+      for (int param = mix.blended ? 0 : 255; param <= 255; ++param) {
+        if (!DrawsExactly(picture, mix, place, param)) return;
       }
     }
   }
 }
 
-TEST_F(KitDrawTest, BlendedDrawsMixBlackUnlessKeyed) {
+TEST_P(KitDrawWidthTest, BlendingRoundsEveryChannelExactly) {
+  const Placement main[] = {MainPlacement};
+  ExpectExactMixes(main);
+}
+
+TEST_P(KitDrawWidthTest, ClippedMirroredStretchedAndRotatedRowsMixTheRightPixels) {
+  ExpectExactMixes(Placements);
+}
+
+TEST_P(KitDrawWidthTest, BlendedDrawsMixBlackUnlessKeyed) {
   // 13 pixels wide, so that both the many-pixel loops and the single-pixel tails are used; the
   // left half black, the right half white.
   const ImageHandle halves =
@@ -58,18 +243,7 @@ TEST_F(KitDrawTest, BlendedDrawsMixBlackUnlessKeyed) {
   }
 }
 
-TEST_F(KitDrawTest, BlendParameterIsClamped) {
-  const ImageHandle white = MakeSolidPicture(1, 1, 0xFFFFFF);
-  for (const int param : {-40, 300}) {
-    BackScreenPixels()[0] = 0x202020;
-    SelectBlendMode(BlendAlpha, param);
-    DrawImageRegion(0, 0, 0, 0, 1, 1, white, 0, 0);
-    EXPECT_EQ(ScreenPixel(0, 0), param < 0 ? 0x202020u : 0xFFFFFFu) << "param " << param;
-  }
-  SelectBlendMode(BlendOpaque, 0);
-}
-
-TEST_F(KitDrawTest, AlphaPicturesUseTheirAlphaOnlyWhenTransparent) {
+TEST_P(KitDrawWidthTest, AlphaPicturesUseTheirAlphaOnlyWhenTransparent) {
   // Column 0 fully transparent, column 1 half, column 2 opaque, all red.
   const ImageHandle fading = MakePicture(
       3, 1,
@@ -86,7 +260,7 @@ TEST_F(KitDrawTest, AlphaPicturesUseTheirAlphaOnlyWhenTransparent) {
   EXPECT_EQ(ScreenPixel(0, 0), 0xFF0000u) << "without the transparency flag every pixel is drawn";
 }
 
-TEST_F(KitDrawTest, MirroredRegionFlipsThePart) {
+TEST_P(KitDrawWidthTest, MirroredRegionFlipsThePart) {
   const ImageHandle ramp = MakePicture(8, 1, [](int x, int) { return 0x000010u * (x + 1); });
   DrawImageRegion(10, 0, 2, 0, 4, 1, ramp, 0, 1);  // columns 2..5, flipped
   EXPECT_EQ(ScreenPixel(10, 0), 0x000060u);
@@ -96,6 +270,17 @@ TEST_F(KitDrawTest, MirroredRegionFlipsThePart) {
   DrawImageRegion(-2, 5, 2, 0, 4, 1, ramp, 0, 1);
   EXPECT_EQ(ScreenPixel(0, 5), 0x000040u);
   EXPECT_EQ(ScreenPixel(1, 5), 0x000030u);
+}
+
+TEST_F(KitDrawTest, BlendParameterIsClamped) {
+  const ImageHandle white = MakeSolidPicture(1, 1, 0xFFFFFF);
+  for (const int param : {-40, 300}) {
+    BackScreenPixels()[0] = 0x202020;
+    SelectBlendMode(BlendAlpha, param);
+    DrawImageRegion(0, 0, 0, 0, 1, 1, white, 0, 0);
+    EXPECT_EQ(ScreenPixel(0, 0), param < 0 ? 0x202020u : 0xFFFFFFu) << "param " << param;
+  }
+  SelectBlendMode(BlendOpaque, 0);
 }
 
 TEST_F(KitDrawTest, StretchSamplesTheNearestPixel) {
@@ -149,5 +334,11 @@ TEST_F(KitDrawTest, HugeRegionArgumentsDoNotOverflow) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, KitDrawWidthTest,
+                         ::testing::Values(DrawWidth::Scalar, DrawWidth::Sse2, DrawWidth::Avx2),
+                         [](const ::testing::TestParamInfo<DrawWidth>& info) {
+                           return ::testing::PrintToString(info.param);
+                         });
 
 }  // namespace
