@@ -76,7 +76,7 @@ void StepBands(int x) {
 }  // namespace
 
 // The four band pictures, the success picture, the gauge and the two animation strips.
-bool LoadMinigameSet3(NameBuffer& name) {
+bool LoadMinigameSet3() {
   // clang-format off
   static const SlotRow rows[] = {
     {.slot = 0, .file = ".\\GDF\\G1-%02d.GD", .number = 1, .onFail = OnFail::Quit, .x = 0,   .y = 0,   .width = 640, .height = 480, .transparent = 0},  // band 4
@@ -90,7 +90,7 @@ bool LoadMinigameSet3(NameBuffer& name) {
     {.slot = 8, .file = ".\\GDF\\G1-11.GD",                                        .x = 315, .y = 290, .width = 50,  .height = 190},  // failure strip
   };
   // clang-format on
-  return LoadRows(MinigameSprites, rows, name);
+  return LoadRows(MinigameSprites, rows);
 }
 
 void FrameMinigame3() {
@@ -124,11 +124,8 @@ void FrameMinigame3() {
         SubState = 3;
       }
       break;
-    case 3:
-      SetHoverFrame(SceneSprites[FinishButton], x, y);
-      break;
-    default:
-      break;
+    case 3: SetHoverFrame(SceneSprites[FinishButton], x, y); break;
+    default: break;
   }
 }
 

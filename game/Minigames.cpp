@@ -28,7 +28,7 @@ constexpr TailPlace TailPlaces[] = {
 static_assert(sizeof TailPlaces / sizeof TailPlaces[0] == 8, "one place per minigame");
 
 // The clock, the results backdrop and the digits, placed for minigame n (1 to 8).
-void LoadCommonTail(int minigame, NameBuffer& name) {
+void LoadCommonTail(int minigame) {
   const TailPlace& p = TailPlaces[minigame - 1];
   // clang-format off
   const SlotRow rows[] = {
@@ -39,7 +39,7 @@ void LoadCommonTail(int minigame, NameBuffer& name) {
     {.slot = 29, .file = ".\\GDF\\1-07.GD",                                           .x = p.digitX[2], .y = p.digitY, .width = 21,  .height = 33},   // - / units
   };
   // clang-format on
-  LoadRows(MinigameSprites, rows, name);
+  LoadRows(MinigameSprites, rows);
 }
 
 }  // namespace
@@ -58,7 +58,6 @@ void ClearMinigameSlots() {
 }
 
 void LoadMinigame(int minigame) {
-  NameBuffer name{};
   ClearMinigameSlots();
   for (SpriteSlot& slot : MinigameSprites) slot.Transparent = 1;
   NewRecordFlag = 0;
@@ -68,32 +67,15 @@ void LoadMinigame(int minigame) {
   ScoreBonus = 0;
   bool complete = false;
   switch (minigame) {
-    case Minigame1:
-      complete = LoadMinigameSet1(name);
-      break;
-    case Minigame2:
-      complete = LoadMinigameSet2(name);
-      break;
-    case Minigame3:
-      complete = LoadMinigameSet3(name);
-      break;
-    case Minigame4:
-      complete = LoadMinigameSet4(name);
-      break;
-    case Minigame5:
-      complete = LoadMinigameSet5(name);
-      break;
-    case Minigame6:
-      complete = LoadMinigameSet6(name);
-      break;
-    case Minigame7:
-      complete = LoadMinigameSet7(name);
-      break;
-    case Minigame8:
-      complete = LoadMinigameSet8(name);
-      break;
-    default:
-      return;
+    case Minigame1: complete = LoadMinigameSet1(); break;
+    case Minigame2: complete = LoadMinigameSet2(); break;
+    case Minigame3: complete = LoadMinigameSet3(); break;
+    case Minigame4: complete = LoadMinigameSet4(); break;
+    case Minigame5: complete = LoadMinigameSet5(); break;
+    case Minigame6: complete = LoadMinigameSet6(); break;
+    case Minigame7: complete = LoadMinigameSet7(); break;
+    case Minigame8: complete = LoadMinigameSet8(); break;
+    default: return;
   }
-  if (complete) LoadCommonTail(minigame, name);
+  if (complete) LoadCommonTail(minigame);
 }

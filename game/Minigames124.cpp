@@ -104,20 +104,20 @@ void PlaceFaceInEmptyCell(int face) {
 // Loading
 // ---------------------------------------------------------------------------------------------
 
-bool LoadMinigameSet1(NameBuffer& name) {
-  if (!LoadRow(MinigameSprites, Minigame1Background, name)) return false;
+bool LoadMinigameSet1() {
+  if (!LoadRow(MinigameSprites, Minigame1Background)) return false;
   for (const SlotRow& card : Minigame1Cards) PlaceRow(MinigameSprites, card);
   // A card that cannot be loaded sets QuitRequested inside the deal; the set goes on regardless.
   DealMemoryCards();
-  return LoadRows(MinigameSprites, Minigame1Digits, name);
+  return LoadRows(MinigameSprites, Minigame1Digits);
 }
 
-bool LoadMinigameSet2(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame2Rows, name);
+bool LoadMinigameSet2() {
+  return LoadRows(MinigameSprites, Minigame2Rows);
 }
 
-bool LoadMinigameSet4(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame4Rows, name);
+bool LoadMinigameSet4() {
+  return LoadRows(MinigameSprites, Minigame4Rows);
 }
 
 // Deals four pairs of distinct faces (1 to 8) face down onto cells 1 to 8 and loads each card's

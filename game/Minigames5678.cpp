@@ -96,26 +96,26 @@ bool AmongFirst(int value, int count) {
 // Loading
 // ---------------------------------------------------------------------------------------------
 
-bool LoadMinigameSet5(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame5Rows, name);
+bool LoadMinigameSet5() {
+  return LoadRows(MinigameSprites, Minigame5Rows);
 }
 
-bool LoadMinigameSet6(NameBuffer& name) {
+bool LoadMinigameSet6() {
   ScoreBonus = 1;
-  return LoadRows(MinigameSprites, Minigame6Rows, name);
+  return LoadRows(MinigameSprites, Minigame6Rows);
 }
 
-bool LoadMinigameSet7(NameBuffer& name) {
+bool LoadMinigameSet7() {
   PenaltyCount = 0;
-  if (!LoadRows(MinigameSprites, Minigame7Rows, name)) return false;
+  if (!LoadRows(MinigameSprites, Minigame7Rows)) return false;
   // A target picture that cannot be loaded sets QuitRequested inside the deal; the set goes on.
   DealMatchCards();
   PlaceRow(MinigameSprites, Minigame7Target);
-  return LoadRows(MinigameSprites, Minigame7Digits, name);
+  return LoadRows(MinigameSprites, Minigame7Digits);
 }
 
-bool LoadMinigameSet8(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame8Rows, name);
+bool LoadMinigameSet8() {
+  return LoadRows(MinigameSprites, Minigame8Rows);
 }
 
 // Four different pictures (0 to 4) for the corners, then a target among them; each is drawn
