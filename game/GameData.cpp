@@ -15,14 +15,14 @@ SpriteSlot MinigameSprites[MinigameSlotCount];
 SpriteSlot SceneSprites[SceneSlotCount];
 
 // Scores and progress.
-std::int32_t Scores[9];
-std::int32_t BestScores[9];
+std::int32_t Scores[ScoreEntryCount];
+std::int32_t BestScores[ScoreEntryCount];
 std::int32_t NewRecordFlag;
 std::int32_t ScoreBonus;
 std::int32_t PlayMode;
 std::int32_t CurrentMinigame;
 std::int32_t EndingCount;
-std::int32_t UnlockTable[30];
+std::int32_t UnlockTable[GalleryPictureCount];
 std::int32_t PictureViewOpen;
 
 // One attempt at a minigame.
@@ -33,4 +33,4 @@ std::int32_t AnimFrame;
 std::int32_t ResultValue;
 std::int32_t TimeUpFlag;
 std::int32_t PenaltyCount;
-std::int32_t CardBoard[9];
+std::int32_t CardBoard[CardBoardSize];

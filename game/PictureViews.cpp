@@ -94,10 +94,6 @@ constexpr ViewScene ViewScenes[] = {
 };
 static_assert(std::size(ViewScenes) == 6, "scenes 10 to 15");
 
-bool ChosenBySrcX(const SpriteSlot& slot) {
-  return slot.SrcX == slot.Width;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -47,10 +47,8 @@ int TitleMenuVariant(int endingCount) {
 
 // The frame of the results panel that suits each minigame's kind of result.
 int ResultsPanelFrame(int minigame) {
-  constexpr int Frames[] = {0, 153, 306, 306, 306, 459, 459, 306};
-  static_assert(sizeof Frames / sizeof Frames[0] == 8, "one panel frame per minigame");
-  if (minigame < Minigame1 || minigame > Minigame8) return 0;
-  return Frames[minigame - 1];
+  const MinigameRow* row = FindMinigameRow(minigame);
+  return row != nullptr ? row->panelFrame : 0;
 }
 
 }  // namespace

@@ -61,11 +61,6 @@ constexpr SlotRow GalleryPageArrow =
 constexpr SlotRow GalleryFullView = {.slot = 17, .file = nullptr, .width = 640, .height = 480, .drawState = 0, .transparent = 0};
 // clang-format on
 
-// Whether a button or select thumbnail is chosen.
-bool ChosenBySrcX(const SpriteSlot& slot) {
-  return slot.SrcX == slot.Width;
-}
-
 // The thumbnail of gallery picture p (1 to 30), locked or unlocked.
 ImageHandle LoadThumbnail(int picture) {
   NameBuffer name{};
