@@ -2,7 +2,9 @@
 // globals and fixed tables: no classes, no heap, no exceptions. Every variable starts at zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "Platform.h"
 
@@ -204,6 +206,22 @@ extern std::int32_t TimeUpFlag;
 extern std::int32_t PenaltyCount;
 // The card deals' board, shared by both deals.
 extern std::int32_t CardBoard[CardBoardSize];
+
+// ---------------------------------------------------------------------------------------------
+// All the globals above, as one list
+// ---------------------------------------------------------------------------------------------
+
+// One global as memory.
+struct GameDataBlock {
+  const char* Name;
+  void* Address;
+  std::size_t Size;
+};
+
+// Every global of the game, once, in the order of their definitions in GameData.cpp.
+extern const std::span<const GameDataBlock> GameDataBlocks;
+// Returns every global to its program-start value (all zero); the tests start from it.
+void ResetGameData();
 
 // ---------------------------------------------------------------------------------------------
 // Entry, frame loop and dispatch
