@@ -2,7 +2,9 @@
 // globals and fixed tables: no classes, no heap, no exceptions. Every variable starts at zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "Platform.h"
 
@@ -93,9 +95,48 @@ constexpr int Minigame6 = 6;
 constexpr int Minigame7 = 7;
 constexpr int Minigame8 = 8;
 
-constexpr int ButtonLitFrame = 39;  // SrcY of a button's lit frame; 0 is the plain one
-constexpr int DigitWidth = 21;      // one digit of the digit strip ".\GDF\1-07.GD"
+// Minigame slots of the common tail that ends every complete set.
+constexpr int TailClock = 25;            // the clock icon during play
+constexpr int TailResultsBackdrop = 26;  // the backdrop of the results screen
+constexpr int TailDigit0 = 27;  // 27, 28, 29: the timer's tens and units, then the result's digits
+
+constexpr int ScoreEntryCount = 9;       // entry n for minigame n (1 to 8), and entry 0
+constexpr int GalleryPictureCount = 30;  // gallery pictures 1 to 30, at entries 0 to 29
+constexpr int CardBoardSize = 9;         // memory deal: cells 1 to 8 and its drawn face in entry 0
+constexpr int FramesPerSecond = 55;      // frames of one second of a minigame's timer
+
+constexpr int ButtonLitFrame = 39;   // SrcY of a button's lit frame; 0 is the plain one
+constexpr int FinishButtonSlot = 6;  // scene slot of a minigame's finish button (the results' next)
+constexpr int DigitWidth = 21;       // one digit of the digit strip ".\GDF\1-07.GD"
 constexpr int DigitHeight = 33;
+
+// ---------------------------------------------------------------------------------------------
+// The minigame table
+// ---------------------------------------------------------------------------------------------
+
+// The number on the results digits: base + sign × ResultValue, on two or three digits.
+struct ResultRule {
+  int base;
+  int sign;
+  int digits;
+};
+
+// One minigame: what the loader, the curtains, the results and the intro know of it. The table
+// is beside the minigame loader.
+struct MinigameRow {
+  int minigame;                // 1 to 8
+  bool (*loadSet)();           // loads its own pictures; false when a Quit load failed
+  int clockX, clockY;          // the clock icon during play
+  int timerX[3], timerY;       // the timer's digit slots during play
+  std::uint32_t shownAtStart;  // minigame slots shown when play starts, besides clock and timer
+  int timerTens;               // the play time, in tens of seconds
+  ResultRule result;           // the number its results screen shows
+  int panelFrame;              // SrcX of the results panel frame that suits its kind of result
+  bool hidesCursor;            // the intro's start button hides the cursor
+};
+
+// The row of minigame n, or nullptr when n is not 1 to 8.
+const MinigameRow* FindMinigameRow(int minigame);
 
 // ---------------------------------------------------------------------------------------------
 // The state machine
@@ -128,9 +169,9 @@ extern SpriteSlot SceneSprites[SceneSlotCount];
 // ---------------------------------------------------------------------------------------------
 
 // The score of the last attempt at each minigame (entries 1 to 8; entry 0 is written by resets).
-extern std::int32_t Scores[9];
+extern std::int32_t Scores[ScoreEntryCount];
 // The best score of each minigame; 60 at start-up.
-extern std::int32_t BestScores[9];
+extern std::int32_t BestScores[ScoreEntryCount];
 // 1 when the attempt just finished beat the best score.
 extern std::int32_t NewRecordFlag;
 // Added to the score of the minigame whose set sets it.
@@ -142,7 +183,7 @@ extern std::int32_t CurrentMinigame;
 // The number of times the end picture has run to its end.
 extern std::int32_t EndingCount;
 // Gallery pictures unlocked (1) or locked (0).
-extern std::int32_t UnlockTable[30];
+extern std::int32_t UnlockTable[GalleryPictureCount];
 // 1 once the gallery has opened a picture full screen.
 extern std::int32_t PictureViewOpen;
 
@@ -153,7 +194,7 @@ extern std::int32_t PictureViewOpen;
 // The time left as shown: tens and units of whole seconds.
 extern std::int32_t TimerTens;
 extern std::int32_t TimerSeconds;
-// Frames counted in the current displayed second, 0 to 54.
+// Frames counted in the current displayed second, 0 to FramesPerSecond - 1.
 extern std::int32_t TimerFrames;
 // Frame counter of a minigame's animations.
 extern std::int32_t AnimFrame;
@@ -164,7 +205,23 @@ extern std::int32_t TimeUpFlag;
 // Mistakes counted against the score of the picture-matching minigame.
 extern std::int32_t PenaltyCount;
 // The card deals' board, shared by both deals.
-extern std::int32_t CardBoard[9];
+extern std::int32_t CardBoard[CardBoardSize];
+
+// ---------------------------------------------------------------------------------------------
+// All the globals above, as one list
+// ---------------------------------------------------------------------------------------------
+
+// One global as memory.
+struct GameDataBlock {
+  const char* Name;
+  void* Address;
+  std::size_t Size;
+};
+
+// Every global of the game, once, in the order of their definitions in GameData.cpp.
+extern const std::span<const GameDataBlock> GameDataBlocks;
+// Returns every global to its program-start value (all zero); the tests start from it.
+void ResetGameData();
 
 // ---------------------------------------------------------------------------------------------
 // Entry, frame loop and dispatch
@@ -191,6 +248,10 @@ void DrawSprites();
 bool IsInsideSlot(const SpriteSlot& slot, int x, int y);
 // A button's hover frame: SrcY 39 while (x, y) is strictly inside it, else 0.
 void SetHoverFrame(SpriteSlot& button, int x, int y);
+// Whether the finish button shows its lit frame.
+bool FinishButtonLit();
+// Whether a button or thumbnail is chosen: its frame moved one slot width into its picture.
+bool ChosenBySrcX(const SpriteSlot& slot);
 // Shows digit d on a digit slot: SrcX = d times the slot's Width.
 void ShowDigit(SpriteSlot& slot, int digit);
 // Shows v on three digit slots: hundreds, tens, units.
@@ -204,7 +265,7 @@ void ShowThreeDigits(SpriteSlot& hundreds, SpriteSlot& tens, SpriteSlot& units, 
 ImageHandle LoadGdImage(const char* path);
 // Sets up the pictures of scene n (1 to 15).
 void LoadScene(int scene);
-// Prepares the minigame table for minigame n (1 to 8).
+// Prepares the minigame slots for minigame n (1 to 8), as its row of the minigame table says.
 void LoadMinigame(int minigame);
 
 // ---------------------------------------------------------------------------------------------
@@ -227,6 +288,8 @@ void ClickGameIntro(int x, int y);
 void FrameCurtain();
 // The common end of an attempt at minigame n.
 void FinishMinigame(int minigame);
+// The results screen of minigame n, set up beneath the closed curtains.
+void SetUpResults(int minigame);
 
 void FrameMinigame3();
 void ClickMinigame1(int x, int y);

@@ -1,36 +1,59 @@
-// The definitions of the game's global state (declared and described in Game.h).
+// The game's global state (declared and described in Game.h), defined from one list: the
+// definitions, the reset and the list of blocks that tests compare all come from GAME_DATA, so a
+// new global is one more line there (and its declaration in Game.h).
+
+#include <cstring>  // std::memset
 
 #include "Game.h"
 
-// The state machine.
-std::int32_t GameState;
-std::int32_t SubState;
-std::int32_t PhaseStep;
-std::int32_t ButtonLatch;
-std::int32_t QuitRequested;
+// Every global: its type, its name and its array size (empty for a single value).
+// clang-format off
+#define GAME_DATA(X)                                          \
+  /* The state machine. */                                    \
+  X(std::int32_t,   GameState,        )                       \
+  X(std::int32_t,   SubState,         )                       \
+  X(std::int32_t,   PhaseStep,        )                       \
+  X(std::int32_t,   ButtonLatch,      )                       \
+  X(std::int32_t,   QuitRequested,    )                       \
+  /* The sprite tables. */                                    \
+  X(BackdropRecord, Backdrop,         )                       \
+  X(SpriteSlot,     MinigameSprites,  [MinigameSlotCount])    \
+  X(SpriteSlot,     SceneSprites,     [SceneSlotCount])       \
+  /* Scores and progress. */                                  \
+  X(std::int32_t,   Scores,           [ScoreEntryCount])      \
+  X(std::int32_t,   BestScores,       [ScoreEntryCount])      \
+  X(std::int32_t,   NewRecordFlag,    )                       \
+  X(std::int32_t,   ScoreBonus,       )                       \
+  X(std::int32_t,   PlayMode,         )                       \
+  X(std::int32_t,   CurrentMinigame,  )                       \
+  X(std::int32_t,   EndingCount,      )                       \
+  X(std::int32_t,   UnlockTable,      [GalleryPictureCount])  \
+  X(std::int32_t,   PictureViewOpen,  )                       \
+  /* One attempt at a minigame. */                            \
+  X(std::int32_t,   TimerTens,        )                       \
+  X(std::int32_t,   TimerSeconds,     )                       \
+  X(std::int32_t,   TimerFrames,      )                       \
+  X(std::int32_t,   AnimFrame,        )                       \
+  X(std::int32_t,   ResultValue,      )                       \
+  X(std::int32_t,   TimeUpFlag,       )                       \
+  X(std::int32_t,   PenaltyCount,     )                       \
+  X(std::int32_t,   CardBoard,        [CardBoardSize])
+// clang-format on
 
-// The sprite tables.
-BackdropRecord Backdrop;
-SpriteSlot MinigameSprites[MinigameSlotCount];
-SpriteSlot SceneSprites[SceneSlotCount];
+#define DEFINE_GLOBAL(type, name, size) type name size;
+GAME_DATA(DEFINE_GLOBAL)
+#undef DEFINE_GLOBAL
 
-// Scores and progress.
-std::int32_t Scores[9];
-std::int32_t BestScores[9];
-std::int32_t NewRecordFlag;
-std::int32_t ScoreBonus;
-std::int32_t PlayMode;
-std::int32_t CurrentMinigame;
-std::int32_t EndingCount;
-std::int32_t UnlockTable[30];
-std::int32_t PictureViewOpen;
+namespace {
 
-// One attempt at a minigame.
-std::int32_t TimerTens;
-std::int32_t TimerSeconds;
-std::int32_t TimerFrames;
-std::int32_t AnimFrame;
-std::int32_t ResultValue;
-std::int32_t TimeUpFlag;
-std::int32_t PenaltyCount;
-std::int32_t CardBoard[9];
+#define BLOCK_OF(type, name, size) {#name, &name, sizeof name},
+const GameDataBlock Blocks[] = {GAME_DATA(BLOCK_OF)};
+#undef BLOCK_OF
+
+}  // namespace
+
+const std::span<const GameDataBlock> GameDataBlocks = Blocks;
+
+void ResetGameData() {
+  for (const GameDataBlock& block : GameDataBlocks) std::memset(block.Address, 0, block.Size);
+}

@@ -47,7 +47,8 @@ void PlaceRow(SpriteSlot* table, const SlotRow& row) {
   slot.Transparent = row.transparent;
 }
 
-bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name) {
+bool LoadRow(SpriteSlot* table, const SlotRow& row) {
+  NameBuffer name{};
   const ImageHandle handle = LoadPicture(row.kind, FormatName(name, row.file, row.number));
   if (row.slot == BackdropRow) {
     Backdrop.Handle = handle;
@@ -70,9 +71,9 @@ bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name) {
   return true;
 }
 
-bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows, NameBuffer& name) {
+bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows) {
   for (const SlotRow& row : rows) {
-    if (!LoadRow(table, row, name)) return false;
+    if (!LoadRow(table, row)) return false;
   }
   return true;
 }

@@ -39,7 +39,7 @@ struct SlotRow {
   int transparent = 1;
 };
 
-// The name buffer each loader call forms its names in.
+// A buffer to form one name in, local to the function that loads it.
 struct NameBuffer {
   char text[64];
 };
@@ -56,10 +56,10 @@ void PlaceRow(SpriteSlot* table, const SlotRow& row);
 
 // Loads one row into table (or the Backdrop) and sets its fields. A failed Quit row stores -1,
 // sets QuitRequested and returns false without setting the other fields.
-bool LoadRow(SpriteSlot* table, const SlotRow& row, NameBuffer& name);
+bool LoadRow(SpriteSlot* table, const SlotRow& row);
 
 // Loads the rows in order; false at the first failed Quit row, whose later rows are not loaded.
-bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows, NameBuffer& name);
+bool LoadRows(SpriteSlot* table, std::span<const SlotRow> rows);
 
 // Hides every minigame slot and clears its place, size, frame and angle; Handle, ExtraWidth,
 // ExtraHeight and Transparent are left as they are.
@@ -70,23 +70,23 @@ void ClearMinigameSlots();
 // failed, so that its caller stops too.
 // ---------------------------------------------------------------------------------------------
 
-bool LoadSceneTitle(NameBuffer& name);
-bool LoadSceneStory(NameBuffer& name);
-bool LoadSceneGameIntro(NameBuffer& name);
-bool LoadSceneTotalResults(NameBuffer& name);
-bool LoadSceneEpilogue(NameBuffer& name);
-bool LoadSceneEndPicture(NameBuffer& name);
-bool LoadSceneGameSelect(NameBuffer& name);
-bool LoadSceneGallery(NameBuffer& name);
-bool LoadSceneViewMenu(NameBuffer& name);
+bool LoadSceneTitle();
+bool LoadSceneStory();
+bool LoadSceneGameIntro();
+bool LoadSceneTotalResults();
+bool LoadSceneEpilogue();
+bool LoadSceneEndPicture();
+bool LoadSceneGameSelect();
+bool LoadSceneGallery();
+bool LoadSceneViewMenu();
 // One of the six picture views, scene SceneView2 to SceneView8.
-bool LoadSceneView(int scene, NameBuffer& name);
+bool LoadSceneView(int scene);
 
-bool LoadMinigameSet1(NameBuffer& name);
-bool LoadMinigameSet2(NameBuffer& name);
-bool LoadMinigameSet3(NameBuffer& name);
-bool LoadMinigameSet4(NameBuffer& name);
-bool LoadMinigameSet5(NameBuffer& name);
-bool LoadMinigameSet6(NameBuffer& name);
-bool LoadMinigameSet7(NameBuffer& name);
-bool LoadMinigameSet8(NameBuffer& name);
+bool LoadMinigameSet1();
+bool LoadMinigameSet2();
+bool LoadMinigameSet3();
+bool LoadMinigameSet4();
+bool LoadMinigameSet5();
+bool LoadMinigameSet6();
+bool LoadMinigameSet7();
+bool LoadMinigameSet8();

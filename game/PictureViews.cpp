@@ -94,28 +94,24 @@ constexpr ViewScene ViewScenes[] = {
 };
 static_assert(std::size(ViewScenes) == 6, "scenes 10 to 15");
 
-bool ChosenBySrcX(const SpriteSlot& slot) {
-  return slot.SrcX == slot.Width;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Scenes
 // ---------------------------------------------------------------------------------------------
 
-bool LoadSceneViewMenu(NameBuffer& name) {
+bool LoadSceneViewMenu() {
   SubState = 0;
-  return LoadRows(SceneSprites, ViewMenuRows, name);
+  return LoadRows(SceneSprites, ViewMenuRows);
 }
 
 // A view: its pictures in slot order, then the back button, and the view's state last, so a
 // failed load leaves the state as it was.
-bool LoadSceneView(int scene, NameBuffer& name) {
+bool LoadSceneView(int scene) {
   for (const ViewScene& view : ViewScenes) {
     if (view.scene != scene) continue;
-    if (!LoadRows(SceneSprites, view.rows, name)) return false;
-    LoadRow(SceneSprites, ViewBackButton, name);
+    if (!LoadRows(SceneSprites, view.rows)) return false;
+    LoadRow(SceneSprites, ViewBackButton);
     GameState = view.state;
     return true;
   }
@@ -145,9 +141,7 @@ void ClickViewMenu(int, int) {
 // The view's own action, then the back test, on every click.
 void ClickView(int state, int, int) {
   switch (state) {
-    case StateView2:
-      PhaseStep = 0;
-      break;
+    case StateView2: PhaseStep = 0; break;
     case StateView3:
       if (SubState == 0) {
         SceneSprites[4].DrawState = 1;
@@ -182,8 +176,7 @@ void ClickView(int state, int, int) {
         SubState = 1;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   const SpriteSlot& back = SceneSprites[10];
   if (back.SrcY == back.Height) {

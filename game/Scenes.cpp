@@ -7,7 +7,6 @@
 #include "Loaders.h"
 
 void LoadScene(int scene) {
-  NameBuffer name{};
   DeleteAllImages(0);
   for (SpriteSlot& slot : SceneSprites) {
     slot.X = 0;
@@ -17,43 +16,22 @@ void LoadScene(int scene) {
     slot.Transparent = 1;
   }
   switch (scene) {
-    case SceneTitle:
-      LoadSceneTitle(name);
-      break;
-    case SceneStory:
-      LoadSceneStory(name);
-      break;
-    case SceneGameIntro:
-      LoadSceneGameIntro(name);
-      break;
-    case SceneTotalResults:
-      LoadSceneTotalResults(name);
-      break;
-    case SceneEpilogue:
-      LoadSceneEpilogue(name);
-      break;
-    case SceneEndPicture:
-      LoadSceneEndPicture(name);
-      break;
-    case SceneGameSelect:
-      LoadSceneGameSelect(name);
-      break;
-    case SceneGallery:
-      LoadSceneGallery(name);
-      break;
-    case SceneViewMenu:
-      LoadSceneViewMenu(name);
-      break;
+    case SceneTitle: LoadSceneTitle(); break;
+    case SceneStory: LoadSceneStory(); break;
+    case SceneGameIntro: LoadSceneGameIntro(); break;
+    case SceneTotalResults: LoadSceneTotalResults(); break;
+    case SceneEpilogue: LoadSceneEpilogue(); break;
+    case SceneEndPicture: LoadSceneEndPicture(); break;
+    case SceneGameSelect: LoadSceneGameSelect(); break;
+    case SceneGallery: LoadSceneGallery(); break;
+    case SceneViewMenu: LoadSceneViewMenu(); break;
     case SceneView2:
     case SceneView3:
     case SceneView4:
     case SceneView5:
     case SceneView6:
-    case SceneView8:
-      LoadSceneView(scene, name);
-      break;
-    default:
-      break;
+    case SceneView8: LoadSceneView(scene); break;
+    default: break;
   }
 }
 
@@ -69,16 +47,14 @@ int TitleMenuVariant(int endingCount) {
 
 // The frame of the results panel that suits each minigame's kind of result.
 int ResultsPanelFrame(int minigame) {
-  constexpr int Frames[] = {0, 153, 306, 306, 306, 459, 459, 306};
-  static_assert(sizeof Frames / sizeof Frames[0] == 8, "one panel frame per minigame");
-  if (minigame < Minigame1 || minigame > Minigame8) return 0;
-  return Frames[minigame - 1];
+  const MinigameRow* row = FindMinigameRow(minigame);
+  return row != nullptr ? row->panelFrame : 0;
 }
 
 }  // namespace
 
 // The title: background, the menu and its four highlights, and the quit overlay.
-bool LoadSceneTitle(NameBuffer& name) {
+bool LoadSceneTitle() {
   for (std::int32_t& score : Scores) score = 0;
   SubState = 0;
   // clang-format off
@@ -93,11 +69,11 @@ bool LoadSceneTitle(NameBuffer& name) {
                                            .x = 0, .y = 0, .width = 640, .height = 480, .transparent = 0},  // quit overlay
   };
   // clang-format on
-  return LoadRows(SceneSprites, rows, name);
+  return LoadRows(SceneSprites, rows);
 }
 
 // The story: the message pages on their panel; slot 9 holds the button strip, never shown here.
-bool LoadSceneStory(NameBuffer& name) {
+bool LoadSceneStory() {
   // clang-format off
   static const SlotRow rows[] = {
     {.slot = BackdropRow, .file = ".\\GDF\\2-01.GD", .onFail = OnFail::Quit,          .width = 640, .height = 480, .drawState = 1},
@@ -106,13 +82,13 @@ bool LoadSceneStory(NameBuffer& name) {
     {.slot = 9, .file = ".\\GDF\\3-12.GD", .x = 553, .y = 436, .width = 77,  .height = 39,  .srcX = 77},                       // button strip
   };
   // clang-format on
-  return LoadRows(SceneSprites, rows, name);
+  return LoadRows(SceneSprites, rows);
 }
 
 // The intro of the current minigame: its picture under two curtains, the countdown, the title,
 // the rules and start buttons, and everything the results screen will show; then the minigame's
 // own pictures.
-bool LoadSceneGameIntro(NameBuffer& name) {
+bool LoadSceneGameIntro() {
   const int n = CurrentMinigame;
   // clang-format off
   const SlotRow rows[] = {
@@ -138,13 +114,13 @@ bool LoadSceneGameIntro(NameBuffer& name) {
     {.slot = 16, .file = ".\\GDF\\1-12.GD", .x = 254, .y = 223, .width = 133, .height = 19},                   // new-record banner
   };
   // clang-format on
-  if (!LoadRows(SceneSprites, rows, name)) return false;
+  if (!LoadRows(SceneSprites, rows)) return false;
   LoadMinigame(CurrentMinigame);
   return true;
 }
 
 // The epilogue: the story's backdrop and panel, with the message strip on page 4.
-bool LoadSceneEpilogue(NameBuffer& name) {
+bool LoadSceneEpilogue() {
   // clang-format off
   static const SlotRow rows[] = {
     {.slot = BackdropRow, .file = ".\\GDF\\2-01.GD", .onFail = OnFail::Quit,         .width = 640, .height = 480, .drawState = 1},
@@ -152,11 +128,11 @@ bool LoadSceneEpilogue(NameBuffer& name) {
     {.slot = 1, .file = ".\\GDF\\1-m.GD",  .x = 58, .y = 29, .width = 266, .height = 143, .drawState = 1, .srcY = 429, .transparent = 0}, // page 4
   };
   // clang-format on
-  return LoadRows(SceneSprites, rows, name);
+  return LoadRows(SceneSprites, rows);
 }
 
 // The end picture over the common background, fully transparent until it fades in.
-bool LoadSceneEndPicture(NameBuffer& name) {
+bool LoadSceneEndPicture() {
   // clang-format off
   static const SlotRow rows[] = {
     {.slot = BackdropRow, .file = ".\\GDF\\1-09.GD", .kind = Kind::Plain, .onFail = OnFail::Quit,
@@ -164,5 +140,5 @@ bool LoadSceneEndPicture(NameBuffer& name) {
     {.slot = 0, .file = ".\\GDF\\200.GD", .x = 204, .y = 207, .width = 232, .height = 66, .drawState = 255, .transparent = 0},
   };
   // clang-format on
-  return LoadRows(SceneSprites, rows, name);
+  return LoadRows(SceneSprites, rows);
 }

@@ -61,21 +61,17 @@ constexpr SlotRow GalleryPageArrow =
 constexpr SlotRow GalleryFullView = {.slot = 17, .file = nullptr, .width = 640, .height = 480, .drawState = 0, .transparent = 0};
 // clang-format on
 
-// Whether a button or select thumbnail is chosen.
-bool ChosenBySrcX(const SpriteSlot& slot) {
-  return slot.SrcX == slot.Width;
-}
-
 // The thumbnail of gallery picture p (1 to 30), locked or unlocked.
-ImageHandle LoadThumbnail(int picture, NameBuffer& name) {
+ImageHandle LoadThumbnail(int picture) {
+  NameBuffer name{};
   const char* pattern = UnlockTable[picture - 1] == 1 ? ".\\GDF\\6-%02d.GD" : ".\\GDF\\5-%02d.GD";
   return LoadGdImage(FormatName(name, pattern, picture));
 }
 
 // Puts the thumbnails of the given page into slots 1 to 15; only their pictures change.
-void LoadGalleryPage(int page, NameBuffer& name) {
+void LoadGalleryPage(int page) {
   for (int k = 1; k <= GalleryPageSize; ++k) {
-    SceneSprites[k].Handle = LoadThumbnail(k + GalleryPageSize * page, name);
+    SceneSprites[k].Handle = LoadThumbnail(k + GalleryPageSize * page);
   }
 }
 
@@ -85,19 +81,19 @@ void LoadGalleryPage(int page, NameBuffer& name) {
 // Scenes
 // ---------------------------------------------------------------------------------------------
 
-bool LoadSceneGameSelect(NameBuffer& name) {
-  return LoadRows(SceneSprites, GameSelectRows, name);
+bool LoadSceneGameSelect() {
+  return LoadRows(SceneSprites, GameSelectRows);
 }
 
 // The gallery opens on its first page. It leaves PhaseStep alone: whoever enters the gallery sets
 // it to 0 to match the arrow.
-bool LoadSceneGallery(NameBuffer& name) {
-  if (!LoadRows(SceneSprites, GalleryRows, name)) return false;
+bool LoadSceneGallery() {
+  if (!LoadRows(SceneSprites, GalleryRows)) return false;
   for (const SlotRow& row : GalleryThumbnails) {
-    SceneSprites[row.slot].Handle = LoadThumbnail(row.slot, name);
+    SceneSprites[row.slot].Handle = LoadThumbnail(row.slot);
     PlaceRow(SceneSprites, row);
   }
-  LoadRow(SceneSprites, GalleryPageArrow, name);
+  LoadRow(SceneSprites, GalleryPageArrow);
   PlaceRow(SceneSprites, GalleryFullView);
   return true;
 }
@@ -135,12 +131,12 @@ void ClickGallery(int x, int y) {
   SpriteSlot& arrow = SceneSprites[16];
   if (IsInsideSlot(arrow, x, y)) {
     if (PhaseStep == 0) {
-      LoadGalleryPage(1, name);
+      LoadGalleryPage(1);
       arrow.SrcX = 0;
       PhaseStep = 1;
       PlayAudioFile(".\\WAV\\04.wav", PlayBackgroundOnce);
     } else if (PhaseStep == 1) {
-      LoadGalleryPage(0, name);
+      LoadGalleryPage(0);
       arrow.SrcX = FirstPageArrowFrame;
       PhaseStep = 0;
       PlayAudioFile(".\\WAV\\04.wav", PlayBackgroundOnce);

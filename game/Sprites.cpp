@@ -1,5 +1,5 @@
 // Drawing the backdrop and the two sprite tables, and the conventions the states share: the
-// strict-inside test, the button hover frame and the digit strip.
+// strict-inside test, the button hover frame, the chosen and lit buttons and the digit strip.
 
 #include "Game.h"
 
@@ -65,6 +65,14 @@ bool IsInsideSlot(const SpriteSlot& slot, int x, int y) {
 
 void SetHoverFrame(SpriteSlot& button, int x, int y) {
   button.SrcY = IsInsideSlot(button, x, y) ? ButtonLitFrame : 0;
+}
+
+bool FinishButtonLit() {
+  return SceneSprites[FinishButtonSlot].SrcY == ButtonLitFrame;
+}
+
+bool ChosenBySrcX(const SpriteSlot& slot) {
+  return slot.SrcX == slot.Width;
 }
 
 void ShowDigit(SpriteSlot& slot, int digit) {

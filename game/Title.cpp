@@ -9,6 +9,9 @@ namespace {
 constexpr int TitleMenu = 0;         // the whole menu picture: the start item's click area
 constexpr int TitleQuitOverlay = 5;  // full-screen, opaque
 
+// The title's SubState while the quit overlay shows; 0 while it does not.
+constexpr int QuitOverlayShown = 100;
+
 // Scene slots of the story and the intro.
 constexpr int StoryMessage = 1;  // message strip, one page per Height
 constexpr int IntroLeftCurtain = 0;
@@ -73,7 +76,7 @@ void ClickTitle(int x, int y) {
     CurrentMinigame = Minigame3;
     GameState = StateStory;
     PlayAudioFile(".\\WAV\\00.wav", PlayBackgroundOnce);
-  } else if (SubState == 100) {
+  } else if (SubState == QuitOverlayShown) {
     QuitRequested = 1;
   }
 }
@@ -82,8 +85,8 @@ void ClickTitle(int x, int y) {
 void RightClickTitle() {
   if (SubState == 0) {
     SceneSprites[TitleQuitOverlay].DrawState = 1;
-    SubState = 100;
-  } else if (SubState == 100) {
+    SubState = QuitOverlayShown;
+  } else if (SubState == QuitOverlayShown) {
     SceneSprites[TitleQuitOverlay].DrawState = 0;
     SubState = 0;
   }
@@ -133,9 +136,7 @@ void ClickGameIntro(int, int) {
     GameState = StateCurtain;
     SceneSprites[IntroLeftCurtain].DrawState = 1;
     SceneSprites[IntroRightCurtain].DrawState = 1;
-    if (CurrentMinigame == Minigame2 || CurrentMinigame == Minigame4 ||
-        CurrentMinigame == Minigame6 || CurrentMinigame == Minigame8) {
-      SetCursorVisible(0);
-    }
+    const MinigameRow* row = FindMinigameRow(CurrentMinigame);
+    if (row != nullptr && row->hidesCursor) SetCursorVisible(0);
   }
 }

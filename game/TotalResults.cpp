@@ -29,10 +29,10 @@ static_assert(std::size(TotalResultsRows) == 10, "the backdrop and scene slots 1
 
 // Scene 4. No minigame slot shows on this screen: their places, sizes and frames are cleared;
 // their (already released) pictures and their transparency are left as they are.
-bool LoadSceneTotalResults(NameBuffer& name) {
+bool LoadSceneTotalResults() {
   NewRecordFlag = 0;
   ClearMinigameSlots();
-  return LoadRows(SceneSprites, TotalResultsRows, name);
+  return LoadRows(SceneSprites, TotalResultsRows);
 }
 
 // Lights the button under the mouse and shows both rows of digits.

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,33 +21,30 @@ void FrameWith(int buttons) {
   RunFrame();
 }
 
-// Every value the game keeps between frames, to see that a frame changed nothing.
+// The bytes of every global the game keeps between frames, taken from the game's own list of
+// them, to see that a frame changed nothing.
 struct Snapshot {
-  std::int32_t values[13];
-  BackdropRecord backdrop;
-  SpriteSlot minigame[MinigameSlotCount];
-  SpriteSlot scene[SceneSlotCount];
-  std::int32_t scores[9], best[9], unlock[30], board[9];
+  std::vector<std::vector<unsigned char>> blocks;
 
   static Snapshot Take() {
     Snapshot s;
-    const std::int32_t values[] = {
-        GameState,       SubState,    PhaseStep, QuitRequested, NewRecordFlag, ScoreBonus, PlayMode,
-        CurrentMinigame, EndingCount, TimerTens, TimerSeconds,  TimerFrames,   AnimFrame};
-    std::memcpy(s.values, values, sizeof values);
-    s.backdrop = Backdrop;
-    std::memcpy(s.minigame, MinigameSprites, sizeof s.minigame);
-    std::memcpy(s.scene, SceneSprites, sizeof s.scene);
-    std::memcpy(s.scores, Scores, sizeof s.scores);
-    std::memcpy(s.best, BestScores, sizeof s.best);
-    std::memcpy(s.unlock, UnlockTable, sizeof s.unlock);
-    std::memcpy(s.board, CardBoard, sizeof s.board);
+    for (const GameDataBlock& block : GameDataBlocks) {
+      const auto* bytes = static_cast<const unsigned char*>(block.Address);
+      s.blocks.emplace_back(bytes, bytes + block.Size);
+    }
     return s;
   }
-  bool operator==(const Snapshot& other) const {
-    return std::memcmp(this, &other, sizeof *this) == 0;
-  }
+  bool operator==(const Snapshot& other) const { return blocks == other.blocks; }
 };
+
+// The names of the globals that differ between two snapshots, for the failure messages.
+std::string Changed(const Snapshot& before, const Snapshot& after) {
+  std::string names;
+  for (std::size_t i = 0; i < GameDataBlocks.size(); ++i) {
+    if (before.blocks[i] != after.blocks[i]) names += std::string(" ") + GameDataBlocks[i].Name;
+  }
+  return names.empty() ? "" : "; changed:" + names;
+}
 
 class FrameLoopTest : public ::testing::Test {
  protected:
@@ -148,6 +146,37 @@ TEST_F(FrameLoopTest, LatchFollowsTheButtonsOfThePreviousFrame) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The list of globals that the snapshots and the tests' resets use
+// ---------------------------------------------------------------------------------------------
+
+// The names of the variables Game.h declares, but the list itself.
+std::set<std::string> DeclaredGlobals() {
+  std::set<std::string> names;
+  std::ifstream header(TESSIVANE_GAME_HEADER);
+  std::string line;
+  while (std::getline(header, line)) {
+    if (line.rfind("extern ", 0) != 0) continue;
+    line = line.substr(0, line.find_first_of("[;"));
+    const std::size_t start = line.find_last_of(" *&") + 1;
+    names.insert(line.substr(start));
+  }
+  names.erase("GameDataBlocks");
+  return names;
+}
+
+// A global declared in Game.h but defined outside the list would escape both the snapshots of
+// these tests and the resets between the cases of the other suites.
+TEST_F(FrameLoopTest, TheListHoldsEveryDeclaredGlobalOnce) {
+  const std::set<std::string> declared = DeclaredGlobals();
+  ASSERT_GE(declared.size(), 20u) << "Game.h read from " << TESSIVANE_GAME_HEADER;
+  std::set<std::string> listed;
+  for (const GameDataBlock& block : GameDataBlocks) {
+    EXPECT_TRUE(listed.insert(block.Name).second) << block.Name << " listed twice";
+  }
+  EXPECT_EQ(listed, declared);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Dispatch
 // ---------------------------------------------------------------------------------------------
 
@@ -166,7 +195,8 @@ TEST_F(FrameLoopTest, ValuesWithoutAStateDoNothing) {
     SceneSprites[4].SrcY = ButtonLitFrame;
     const Snapshot before = Snapshot::Take();
     for (const int buttons : {Left, None, Right, None, None}) FrameWith(buttons);
-    EXPECT_TRUE(Snapshot::Take() == before) << "GameState " << value;
+    const Snapshot after = Snapshot::Take();
+    EXPECT_TRUE(after == before) << "GameState " << value << Changed(before, after);
     EXPECT_EQ(QuitRequested, 0) << "GameState " << value;
   }
 }
@@ -177,7 +207,8 @@ TEST_F(FrameLoopTest, StatesGetTheirOwnHandlersOnly) {
   SubState = 0;
   Snapshot before = Snapshot::Take();
   FrameWith(None);
-  EXPECT_TRUE(Snapshot::Take() == before) << "no frame work in the story";
+  Snapshot after = Snapshot::Take();
+  EXPECT_TRUE(after == before) << "no frame work in the story" << Changed(before, after);
   FrameWith(Left);
   EXPECT_EQ(SubState, 1) << "a story click turns the page";
   FrameWith(None);
@@ -187,9 +218,11 @@ TEST_F(FrameLoopTest, StatesGetTheirOwnHandlersOnly) {
   // StateCurtain takes no clicks; a step it does not know leaves its frame work idle too.
   GameState = StateCurtain;
   PhaseStep = 7;
+  ButtonLatch = 0;  // the latch as the frames below leave it, and the left press a fresh one
   before = Snapshot::Take();
   for (const int buttons : {Left, None, Right, None}) FrameWith(buttons);
-  EXPECT_TRUE(Snapshot::Take() == before) << "the curtains ignore clicks";
+  after = Snapshot::Take();
+  EXPECT_TRUE(after == before) << "the curtains ignore clicks" << Changed(before, after);
 
   // StateBoot takes no click; its frame work leaves it at once for the title.
   GameState = StateBoot;

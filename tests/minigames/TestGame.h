@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,17 +14,7 @@
 // Every game variable back to its start-up value (all zero) and a fresh headless kit.
 inline void ResetGame() {
   ResetHeadless();
-  GameState = SubState = PhaseStep = ButtonLatch = QuitRequested = 0;
-  std::memset(&Backdrop, 0, sizeof Backdrop);
-  std::memset(MinigameSprites, 0, sizeof MinigameSprites);
-  std::memset(SceneSprites, 0, sizeof SceneSprites);
-  std::memset(Scores, 0, sizeof Scores);
-  std::memset(BestScores, 0, sizeof BestScores);
-  std::memset(UnlockTable, 0, sizeof UnlockTable);
-  std::memset(CardBoard, 0, sizeof CardBoard);
-  NewRecordFlag = ScoreBonus = PlayMode = CurrentMinigame = EndingCount = PictureViewOpen = 0;
-  TimerTens = TimerSeconds = TimerFrames = AnimFrame = ResultValue = TimeUpFlag = 0;
-  PenaltyCount = 0;
+  ResetGameData();
 }
 
 // One frame with the mouse at (x, y) and the given buttons held.

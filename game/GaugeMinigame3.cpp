@@ -1,6 +1,6 @@
 // The gauge minigame: for twenty displayed seconds the player sweeps the mouse across four
 // vertical bands, every change of band lowering the gauge by one step, and ends the attempt with
-// a click that succeeds below level 54. Also the common finish of every minigame.
+// a click that succeeds below level 54.
 //
 //   SubState  0  playing: timer, bands and gauge; a click ends the attempt
 //             1  success animation (17 frames)
@@ -21,12 +21,8 @@ constexpr int FailureStrip = 8;    // frame k at SrcX 50 k
 constexpr int TimerTensDigit = 27;
 constexpr int TimerUnitsDigit = 28;
 
-// Scene slot of the finish button.
-constexpr int FinishButton = 6;
-
-constexpr int FramesPerSecond = 55;  // frames of one displayed second
-constexpr int SuccessBelow = 54;     // the gauge level a finishing click must be under
-constexpr int AnimationAlpha = 30;   // DrawState of the animation strips: opacity 225
+constexpr int SuccessBelow = 54;    // the gauge level a finishing click must be under
+constexpr int AnimationAlpha = 30;  // DrawState of the animation strips: opacity 225
 
 // The band under mouse x: 1 to 4 from the left, a quarter of the screen each.
 int BandAt(int x) {
@@ -47,7 +43,7 @@ void StepTimer() {
   if (TimerTens + TimerSeconds + TimerFrames <= 0) {
     PlayAudioFile(".\\WAV\\11.wav", PlayBackgroundOnce);
     TimeUpFlag = 1;
-    SceneSprites[FinishButton].DrawState = 1;
+    SceneSprites[FinishButtonSlot].DrawState = 1;
     SubState = 3;
     return;
   }
@@ -76,7 +72,7 @@ void StepBands(int x) {
 }  // namespace
 
 // The four band pictures, the success picture, the gauge and the two animation strips.
-bool LoadMinigameSet3(NameBuffer& name) {
+bool LoadMinigameSet3() {
   // clang-format off
   static const SlotRow rows[] = {
     {.slot = 0, .file = ".\\GDF\\G1-%02d.GD", .number = 1, .onFail = OnFail::Quit, .x = 0,   .y = 0,   .width = 640, .height = 480, .transparent = 0},  // band 4
@@ -90,7 +86,7 @@ bool LoadMinigameSet3(NameBuffer& name) {
     {.slot = 8, .file = ".\\GDF\\G1-11.GD",                                        .x = 315, .y = 290, .width = 50,  .height = 190},  // failure strip
   };
   // clang-format on
-  return LoadRows(MinigameSprites, rows, name);
+  return LoadRows(MinigameSprites, rows);
 }
 
 void FrameMinigame3() {
@@ -110,7 +106,7 @@ void FrameMinigame3() {
       } else if (AnimFrame == 18) {
         PlayAudioFile(".\\WAV\\G2-04.wav", PlayBackgroundOnce);
         MinigameSprites[SuccessPicture].SrcY = 480;
-        SceneSprites[FinishButton].DrawState = 1;
+        SceneSprites[FinishButtonSlot].DrawState = 1;
         SubState = 3;
       }
       break;
@@ -120,15 +116,12 @@ void FrameMinigame3() {
         MinigameSprites[FailureStrip].SrcX = 50 * AnimFrame;
       } else if (AnimFrame == 23) {
         MinigameSprites[FailureStrip].DrawState = 0;
-        SceneSprites[FinishButton].DrawState = 1;
+        SceneSprites[FinishButtonSlot].DrawState = 1;
         SubState = 3;
       }
       break;
-    case 3:
-      SetHoverFrame(SceneSprites[FinishButton], x, y);
-      break;
-    default:
-      break;
+    case 3: SetHoverFrame(SceneSprites[FinishButtonSlot], x, y); break;
+    default: break;
   }
 }
 
@@ -140,7 +133,7 @@ void ClickMinigame3(int, int) {
     ResultValue = 10 * TimerTens + TimerSeconds;
     const int level = MinigameSprites[GaugeBar].Width;
     if (level < SuccessBelow) {
-      const int frameBonus = static_cast<int>((55 - TimerFrames) * 0.2);
+      const int frameBonus = static_cast<int>((FramesPerSecond - TimerFrames) * 0.2);
       Scores[Minigame3] = 5 * ResultValue + frameBonus + 53 - level;
       MinigameSprites[SuccessPicture].DrawState = 1;
       MinigameSprites[SuccessStrip].DrawState = AnimationAlpha;
@@ -151,19 +144,7 @@ void ClickMinigame3(int, int) {
       MinigameSprites[FailureStrip].DrawState = AnimationAlpha;
       SubState = 2;
     }
-  } else if (SubState == 3 && SceneSprites[FinishButton].SrcY == ButtonLitFrame) {
+  } else if (SubState == 3 && FinishButtonLit()) {
     FinishMinigame(Minigame3);
   }
-}
-
-// The common end of an attempt at minigame n: a strictly greater score is the new best; then the
-// curtains close over the minigame.
-void FinishMinigame(int minigame) {
-  if (minigame >= 0 && minigame <= 8 && Scores[minigame] > BestScores[minigame]) {
-    BestScores[minigame] = Scores[minigame];
-    NewRecordFlag = 1;
-  }
-  SceneSprites[FinishButton].DrawState = 0;
-  PhaseStep = 10;
-  GameState = StateCurtain;
 }

@@ -1,8 +1,11 @@
-// Minigames 1, 2 and 4: their picture sets, the memory-card deal and their click rules.
-//   1: eight cards dealt face down as four pairs, turned by clicks;
+// The picture minigames, which this edition never reaches: their picture sets and click rules.
 //   2: two pictures faded out click by click;
-//   4: a picture set with a vertical gauge and ten small pictures at one place.
-// None of the three has per-frame work; the clicks are all that acts while one of them plays.
+//   4: a first click starts a sequence of large pictures beside a vertical gauge and ten small
+//      pictures at one place;
+//   5: a first click moves a picture up;
+//   6: clicks start rounds over three square pictures, counted on two digits;
+//   8: a left and a right press step through eight full-screen pictures beside a vertical gauge.
+// None of them has per-frame work; the clicks are all that acts while one of them plays.
 
 #include <iterator>
 
@@ -15,28 +18,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 
 // clang-format off
-constexpr SlotRow Minigame1Background =
-  {.slot = 0, .file = ".\\GDF\\G0-00.GD", .kind = Kind::Plain, .onFail = OnFail::Quit, .width = 640, .height = 480};
-
-// The eight card places; DealMemoryCards loads their pictures. A card picture holds the back
-// (SrcX 0) and the face (SrcX 155) side by side.
-constexpr SlotRow Minigame1Cards[] = {
-  {.slot = 1, .file = nullptr, .x = 4,   .y = 21,  .width = 155, .height = 192, .transparent = 0},  // top row
-  {.slot = 2, .file = nullptr, .x = 163, .y = 21,  .width = 155, .height = 192, .transparent = 0},
-  {.slot = 3, .file = nullptr, .x = 322, .y = 21,  .width = 155, .height = 192, .transparent = 0},
-  {.slot = 4, .file = nullptr, .x = 481, .y = 21,  .width = 155, .height = 192, .transparent = 0},
-  {.slot = 5, .file = nullptr, .x = 4,   .y = 266, .width = 155, .height = 192, .transparent = 0},  // bottom row
-  {.slot = 6, .file = nullptr, .x = 163, .y = 266, .width = 155, .height = 192, .transparent = 0},
-  {.slot = 7, .file = nullptr, .x = 322, .y = 266, .width = 155, .height = 192, .transparent = 0},
-  {.slot = 8, .file = nullptr, .x = 481, .y = 266, .width = 155, .height = 192, .transparent = 0},
-};
-static_assert(std::size(Minigame1Cards) == 8, "eight cards, four pairs");
-
-constexpr SlotRow Minigame1Digits[] = {
-  {.slot = 9,  .file = ".\\GDF\\1-07.GD", .x = 220, .y = 223, .width = 21, .height = 33},  // two-digit display: left
-  {.slot = 10, .file = ".\\GDF\\1-07.GD", .x = 245, .y = 223, .width = 21, .height = 33},  //                    right
-};
-
 constexpr SlotRow Minigame2Rows[] = {
   {.slot = 0, .file = ".\\GDF\\G3-01.GD", .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},  // background
   {.slot = 1, .file = ".\\GDF\\G3-02.GD", .x = 195, .y = 0,   .width = 250, .height = 250, .transparent = 0},     // first picture to fade
@@ -64,38 +45,49 @@ constexpr SlotRow Minigame4Rows[] = {
   {.slot = 17, .file = ".\\GDF\\G2-%02d.GD", .number = 18, .kind = Kind::Plain, .onFail = OnFail::Quit, .x = 430, .y = 5, .width = 160, .height = 120, .transparent = 0},
   {.slot = 18, .file = ".\\GDF\\G2-%02d.GD", .number = 19, .kind = Kind::Plain, .onFail = OnFail::Quit, .x = 430, .y = 5, .width = 160, .height = 120, .transparent = 0},
 };
+
+constexpr SlotRow Minigame5Rows[] = {
+  {.slot = 0, .file = ".\\GDF\\G5-01.GD", .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},                 // background
+  {.slot = 1, .file = ".\\GDF\\G5-02.GD", .onFail = OnFail::Quit, .x = 270, .y = 120, .width = 100, .height = 150, .transparent = 0},  // its DrawState makes the time-out score
+  {.slot = 2, .file = ".\\GDF\\G5-03.GD", .onFail = OnFail::Quit, .x = 283, .y = 300, .width = 73, .height = 171},                // moved up by the first click
+};
+
+constexpr SlotRow Minigame6Rows[] = {
+  {.slot = 0, .file = ".\\GDF\\G4-01.GD",   .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},                         // background
+  {.slot = 1, .file = ".\\GDF\\G4-%02d.GD", .number = 2, .onFail = OnFail::Quit, .x = 80, .width = 480, .height = 480, .transparent = 0},   // three square pictures
+  {.slot = 2, .file = ".\\GDF\\G4-%02d.GD", .number = 3, .onFail = OnFail::Quit, .x = 80, .width = 480, .height = 480, .transparent = 0},
+  {.slot = 3, .file = ".\\GDF\\G4-%02d.GD", .number = 4, .onFail = OnFail::Quit, .x = 80, .width = 480, .height = 480, .transparent = 0},
+  {.slot = 4, .file = ".\\GDF\\G4-05.GD",   .x = 207, .y = 360, .width = 26, .height = 139},  // narrow upright picture
+  {.slot = 5, .file = ".\\GDF\\G4-06.GD",   .x = 298, .y = 250, .width = 45, .height = 61},   // small picture
+  {.slot = 8, .file = ".\\GDF\\1-07.GD",    .x = 580, .y = 50,  .width = 21, .height = 33},   // two-digit display: left
+  {.slot = 9, .file = ".\\GDF\\1-07.GD",    .x = 605, .y = 50,  .width = 21, .height = 33},   //                    right
+};
+
+constexpr SlotRow Minigame8Rows[] = {
+  {.slot = 0, .file = ".\\GDF\\G7-%02d.GD", .number = 1, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},  // eight full-screen pictures
+  {.slot = 1, .file = ".\\GDF\\G7-%02d.GD", .number = 2, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 2, .file = ".\\GDF\\G7-%02d.GD", .number = 3, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 3, .file = ".\\GDF\\G7-%02d.GD", .number = 4, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 4, .file = ".\\GDF\\G7-%02d.GD", .number = 5, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 5, .file = ".\\GDF\\G7-%02d.GD", .number = 6, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 6, .file = ".\\GDF\\G7-%02d.GD", .number = 7, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 7, .file = ".\\GDF\\G7-%02d.GD", .number = 8, .onFail = OnFail::Quit, .width = 640, .height = 480, .transparent = 0},
+  {.slot = 8, .file = ".\\GDF\\G2-08.GD", .x = 600, .y = 50, .width = 33, .height = 210},  // vertical gauge: frame
+  {.slot = 9, .file = ".\\GDF\\G2-09.GD", .x = 605, .y = 55, .width = 23, .height = 200},  //                 bar; its Height makes the time-out score
+};
 // clang-format on
 static_assert(std::size(Minigame4Rows) == 19, "minigame slots 0 to 18");
-
-// A card is face up while its picture shows the face, the frame right of the back.
-constexpr int CardFaceUp = 155;
-
-// The finish button (scene slot 6 of the intro) shows its lit frame.
-bool FinishButtonLit() {
-  return SceneSprites[6].SrcY == ButtonLitFrame;
-}
+static_assert(std::size(Minigame8Rows) == 10, "minigame slots 0 to 9");
 
 // The frame term of the scores that count the time left: 11 at the start of a second, 0 at its
 // end.
 int FrameTerm() {
-  return static_cast<int>(0.2 * (55 - TimerFrames));
+  return static_cast<int>(0.2 * (FramesPerSecond - TimerFrames));
 }
 
-// Whether a face is already on the board (cells 1 to 8).
-bool FaceOnBoard(int face) {
-  for (int cell = 1; cell <= 8; ++cell) {
-    if (CardBoard[cell] == face) return true;
-  }
-  return false;
-}
-
-// Draws cells until an empty one comes up and puts the face there.
-void PlaceFaceInEmptyCell(int face) {
-  int cell = 0;
-  do {
-    cell = RandomUpTo(7);
-  } while (CardBoard[1 + cell] != 0);
-  CardBoard[1 + cell] = face;
+// The whole seconds left.
+int SecondsLeft() {
+  return 10 * TimerTens + TimerSeconds;
 }
 
 }  // namespace
@@ -104,67 +96,31 @@ void PlaceFaceInEmptyCell(int face) {
 // Loading
 // ---------------------------------------------------------------------------------------------
 
-bool LoadMinigameSet1(NameBuffer& name) {
-  if (!LoadRow(MinigameSprites, Minigame1Background, name)) return false;
-  for (const SlotRow& card : Minigame1Cards) PlaceRow(MinigameSprites, card);
-  // A card that cannot be loaded sets QuitRequested inside the deal; the set goes on regardless.
-  DealMemoryCards();
-  return LoadRows(MinigameSprites, Minigame1Digits, name);
+bool LoadMinigameSet2() {
+  return LoadRows(MinigameSprites, Minigame2Rows);
 }
 
-bool LoadMinigameSet2(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame2Rows, name);
+bool LoadMinigameSet4() {
+  return LoadRows(MinigameSprites, Minigame4Rows);
 }
 
-bool LoadMinigameSet4(NameBuffer& name) {
-  return LoadRows(MinigameSprites, Minigame4Rows, name);
+bool LoadMinigameSet5() {
+  return LoadRows(MinigameSprites, Minigame5Rows);
 }
 
-// Deals four pairs of distinct faces (1 to 8) face down onto cells 1 to 8 and loads each card's
-// picture. The draws come strictly in order: the face of a pair, its first cell, its second
-// cell, then the next pair.
-void DealMemoryCards() {
-  NameBuffer name{};
-  for (int k = 1; k <= 8; ++k) MinigameSprites[k].SrcX = 0;
-  for (std::int32_t& entry : CardBoard) entry = 0;
-  for (int pair = 0; pair < 4; ++pair) {
-    do {
-      CardBoard[0] = RandomUpTo(7) + 1;
-    } while (FaceOnBoard(CardBoard[0]));
-    PlaceFaceInEmptyCell(CardBoard[0]);
-    PlaceFaceInEmptyCell(CardBoard[0]);
-  }
-  for (int k = 1; k <= 8; ++k) {
-    MinigameSprites[k].Handle = LoadImageFile(FormatName(name, ".\\GDF\\G0-%02d.GD", CardBoard[k]));
-    if (MinigameSprites[k].Handle == -1) {
-      QuitRequested = 1;
-      return;
-    }
-  }
+bool LoadMinigameSet6() {
+  ScoreBonus = 1;
+  return LoadRows(MinigameSprites, Minigame6Rows);
+}
+
+bool LoadMinigameSet8() {
+  return LoadRows(MinigameSprites, Minigame8Rows);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Clicks
+// Clicks. Each product with a fractional or negative constant is taken in double precision and
+// truncated toward zero on its own.
 // ---------------------------------------------------------------------------------------------
-
-// Picks: a face-down card strictly under the mouse turns face up (SubState 0 and 2). Finish at
-// SubState 6.
-void ClickMinigame1(int x, int y) {
-  if (SubState == 0 || SubState == 2) {
-    for (int k = 1; k <= 8; ++k) {
-      SpriteSlot& card = MinigameSprites[k];
-      if (IsInsideSlot(card, x, y) && card.SrcX == 0) {
-        card.SrcX = CardFaceUp;
-        PlayAudioFile(".\\WAV\\G1-01.wav", PlayBackgroundOnce);
-        ++SubState;
-        return;
-      }
-    }
-  } else if (SubState == 6 && FinishButtonLit()) {
-    Scores[1] = ScoreBonus + 4 * ResultValue;
-    FinishMinigame(Minigame1);
-  }
-}
 
 // Each click fades the first picture, then the second, by 2; the finish scores the progress of
 // the two fades and the time left.
@@ -178,7 +134,7 @@ void ClickMinigame2(int, int) {
     second.DrawState += 2;
     if (second.DrawState >= 235) {
       PlayAudioFile(".\\WAV\\09.wav", PlayBackgroundOnce);
-      SceneSprites[6].DrawState = 1;
+      SceneSprites[FinishButtonSlot].DrawState = 1;
       SetCursorVisible(1);
       SubState = 2;
     }
@@ -217,4 +173,57 @@ void ClickMinigame4(int, int) {
     }
     FinishMinigame(Minigame4);
   }
+}
+
+// The first click moves the picture up; the finish scores the time left, or a tenth of the
+// first picture's DrawState after a time-out.
+void ClickMinigame5(int, int) {
+  if (SubState == 0) {
+    MinigameSprites[2].Y = 110;
+    PhaseStep = 110;
+    PenaltyCount = 0;
+    SubState = 1;
+  } else if (SubState == 4 && FinishButtonLit()) {
+    if (TimeUpFlag == 1) {
+      Scores[5] = MinigameSprites[1].DrawState / 10;
+      ResultValue = 0;
+    } else {
+      const int t = SecondsLeft();
+      ResultValue = t;
+      Scores[5] += static_cast<int>(7.5 * t) - static_cast<int>(-0.2 * (50 - TimerFrames));
+    }
+    FinishMinigame(Minigame5);
+  }
+}
+
+void ClickMinigame6(int, int) {
+  if (SubState == 0 || SubState == 10) {
+    SubState = 1;
+  } else if (SubState == 5 && FinishButtonLit()) {
+    if (ResultValue != 0) Scores[6] = ScoreBonus + 3 * ResultValue;
+    FinishMinigame(Minigame6);
+  }
+}
+
+// A left press starts the sequence of presses; the finish scores the time left, or what the
+// gauge bar has lost after a time-out.
+void ClickMinigame8(int, int) {
+  if (SubState == 0) {
+    if (PhaseStep == 0) PhaseStep = 1;
+  } else if (SubState == 2 && FinishButtonLit()) {
+    if (TimeUpFlag == 1) {
+      Scores[8] = (200 - MinigameSprites[9].Height) / 10;
+      ResultValue = 0;
+    } else {
+      const int t = SecondsLeft();
+      ResultValue = t;
+      Scores[8] = 5 * t - static_cast<int>(-0.2 * (FramesPerSecond - TimerFrames));
+    }
+    FinishMinigame(Minigame8);
+  }
+}
+
+// The right press follows the left one in the sequence.
+void RightClickMinigame8() {
+  if (SubState == 0 && PhaseStep == 2) PhaseStep = 3;
 }
