@@ -132,9 +132,10 @@ void DealMemoryCards() {
     PlaceFaceInEmptyCell(CardBoard[0]);
   }
   for (int k = 1; k <= 8; ++k) {
-    MinigameSprites[k].Handle = LoadImageFile(FormatName(name, ".\\GDF\\G0-%02d.GD", CardBoard[k]));
+    const char* file = FormatName(name, ".\\GDF\\G0-%02d.GD", CardBoard[k]);
+    MinigameSprites[k].Handle = LoadImageFile(file);
     if (MinigameSprites[k].Handle == -1) {
-      QuitRequested = 1;
+      QuitOnFailedLoad(file);
       return;
     }
   }
@@ -155,9 +156,9 @@ void DealMatchCards() {
   } while (!AmongFirst(CardBoard[4], 4));
   for (int k = 1; k <= 4; ++k) MinigameSprites[k].SrcY = CornerFrameHeight * CardBoard[k - 1];
   MinigameSprites[5].SrcY = TargetFrameHeight * CardBoard[4];
-  MinigameSprites[10].Handle =
-      LoadGdImage(FormatName(name, ".\\GDF\\G6-%02d.GD", CardBoard[4] + 5));
-  if (MinigameSprites[10].Handle == -1) QuitRequested = 1;
+  const char* file = FormatName(name, ".\\GDF\\G6-%02d.GD", CardBoard[4] + 5);
+  MinigameSprites[10].Handle = LoadGdImage(file);
+  if (MinigameSprites[10].Handle == -1) QuitOnFailedLoad(file);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,6 +26,8 @@
 //
 // Every other value does nothing in any dispatcher.
 
+#include <cstdio>  // the message of a failed load
+
 #include "Game.h"
 
 int GameMain() {
@@ -38,6 +40,11 @@ int GameMain() {
     RunFrame();
   }
   ShutdownPlatform();
+  if (FailedLoadName[0] != '\0') {
+    // The one message the game prints: which picture it could not load, and why.
+    std::fprintf(stderr, "tessivane: cannot load %s: %s\n", FailedLoadName, FailedLoadReason);
+    return 1;
+  }
   return 0;
 }
 

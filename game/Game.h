@@ -152,6 +152,11 @@ extern std::int32_t PhaseStep;
 extern std::int32_t ButtonLatch;
 // 1 once the program is to end after the current frame; never cleared.
 extern std::int32_t QuitRequested;
+// The name of the picture whose failed load ended the game and the kit's reason for it, kept for
+// GameMain's message; empty while no such load has failed.
+constexpr int FailedLoadTextSize = 256;
+extern char FailedLoadName[FailedLoadTextSize];
+extern char FailedLoadReason[FailedLoadTextSize];
 
 // ---------------------------------------------------------------------------------------------
 // The sprite tables
@@ -263,6 +268,9 @@ void ShowThreeDigits(SpriteSlot& hundreds, SpriteSlot& tens, SpriteSlot& units, 
 
 // Loads a header-blanked bitmap: writes "BM" into the file, loads it, blanks it again.
 ImageHandle LoadGdImage(const char* path);
+// A load that ends the game has failed: sets QuitRequested and keeps the name and the kit's
+// reason of the first such failure.
+void QuitOnFailedLoad(const char* name);
 // Sets up the pictures of scene n (1 to 15).
 void LoadScene(int scene);
 // Prepares the minigame slots for minigame n (1 to 8), as its row of the minigame table says.

@@ -15,6 +15,8 @@
   X(std::int32_t,   PhaseStep,        )                       \
   X(std::int32_t,   ButtonLatch,      )                       \
   X(std::int32_t,   QuitRequested,    )                       \
+  X(char,           FailedLoadName,   [FailedLoadTextSize])   \
+  X(char,           FailedLoadReason, [FailedLoadTextSize])   \
   /* The sprite tables. */                                    \
   X(BackdropRecord, Backdrop,         )                       \
   X(SpriteSlot,     MinigameSprites,  [MinigameSlotCount])    \

@@ -18,7 +18,8 @@ void WriteSignature(const char* path, const char* twoBytes) {
 }  // namespace
 
 // The file holds two blanks where a bitmap has "BM": put the signature back for the load and
-// blank it again afterwards, whatever the load gave.
+// blank it again afterwards, whatever the load gave. When the file cannot be written, the
+// blanking is the kit's last failure, so that is the reason a failed load gives.
 ImageHandle LoadGdImage(const char* path) {
   WriteSignature(path, "BM");
   const ImageHandle handle = LoadImageFile(path);
@@ -47,13 +48,21 @@ void PlaceRow(SpriteSlot* table, const SlotRow& row) {
   slot.Transparent = row.transparent;
 }
 
+void QuitOnFailedLoad(const char* name) {
+  QuitRequested = 1;
+  if (FailedLoadName[0] != '\0') return;  // the first failure is the one reported
+  std::snprintf(FailedLoadName, sizeof FailedLoadName, "%s", name);
+  std::snprintf(FailedLoadReason, sizeof FailedLoadReason, "%s", LastLoadError());
+}
+
 bool LoadRow(SpriteSlot* table, const SlotRow& row) {
   NameBuffer name{};
-  const ImageHandle handle = LoadPicture(row.kind, FormatName(name, row.file, row.number));
+  const char* file = FormatName(name, row.file, row.number);
+  const ImageHandle handle = LoadPicture(row.kind, file);
   if (row.slot == BackdropRow) {
     Backdrop.Handle = handle;
     if (handle == -1 && row.onFail == OnFail::Quit) {
-      QuitRequested = 1;
+      QuitOnFailedLoad(file);
       return false;
     }
     Backdrop.Width = row.width;
@@ -64,7 +73,7 @@ bool LoadRow(SpriteSlot* table, const SlotRow& row) {
   SpriteSlot& slot = table[row.slot];
   slot.Handle = handle;
   if (handle == -1 && row.onFail == OnFail::Quit) {
-    QuitRequested = 1;
+    QuitOnFailedLoad(file);
     return false;
   }
   PlaceRow(table, row);

@@ -145,10 +145,10 @@ void ClickGallery(int x, int y) {
   SpriteSlot& fullView = SceneSprites[FullViewSlot];
   for (int k = 1; k <= GalleryPageSize; ++k) {
     if (SceneSprites[k].SrcY != SceneSprites[k].Height || PictureViewOpen != 0) continue;
-    fullView.Handle =
-        LoadGdImage(FormatName(name, ".\\GDF\\7-%02d.GD", k + GalleryPageSize * PhaseStep));
+    const char* file = FormatName(name, ".\\GDF\\7-%02d.GD", k + GalleryPageSize * PhaseStep);
+    fullView.Handle = LoadGdImage(file);
     if (fullView.Handle == -1) {
-      QuitRequested = 1;
+      QuitOnFailedLoad(file);
       return;
     }
     fullView.DrawState = 1;

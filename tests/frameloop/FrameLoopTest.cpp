@@ -282,8 +282,12 @@ TEST_F(FrameLoopTest, QuitRequestedInAHandlerStillDrawsAndPresentsThatFrame) {
 }
 
 TEST_F(FrameLoopTest, MissingTitlePictureEndsTheProgramAfterTheFirstFrame) {
-  // No data at all: the boot frame's title load fails on its backdrop.
-  EXPECT_EQ(GameMain(), 0);
+  // No data at all: the boot frame's title load fails on its backdrop, and the program says so.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GameMain(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tessivane: cannot load .\\GDF\\1-01.GD: no such folder GDF/ (looked for GDF in any "
+            "case)\n");
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_EQ(GameState, StateTitle) << "the boot frame still finishes its steps";
   EXPECT_EQ(PresentCount(), 1);

@@ -198,6 +198,8 @@ TEST_F(MenusOnData, GalleryFullViewThatCannotBeLoaded) {
     ClickGallery(0, 0);
   }
   EXPECT_EQ(QuitRequested, 1);
+  EXPECT_STREQ(FailedLoadName, ".\\GDF\\7-05.GD") << "the file reported";
+  EXPECT_STREQ(FailedLoadReason, "no such file in GDF/ (looked for 7-05.GD in any case)");
   EXPECT_EQ(SceneSprites[17].DrawState, 0) << "slot 17 stays hidden";
   EXPECT_EQ(PictureViewOpen, 0);
 }

@@ -65,6 +65,8 @@ TEST_F(CardDeals, MemoryDealStopsAtACardThatCannotBeLoaded) {
   for (int k = 1; k <= 8; ++k) MinigameSprites[k].Handle = Untouched;
   DealMemoryCards();
   EXPECT_EQ(QuitRequested, 1) << "a failed card ends the program";
+  EXPECT_STREQ(FailedLoadName, ".\\GDF\\G0-07.GD") << "and is the file reported";
+  EXPECT_EQ(std::string(FailedLoadReason).rfind("no such ", 0), 0u) << FailedLoadReason;
   EXPECT_EQ(MinigameSprites[1].Handle, -1) << "card 1 holds the failure";
   for (int k = 2; k <= 8; ++k) {
     EXPECT_EQ(MinigameSprites[k].Handle, Untouched) << "card " << k << " is not loaded";
@@ -119,6 +121,8 @@ TEST_F(CardDeals, MatchDealTargetPictureThatCannotBeLoaded) {
   DealMatchCards();
   EXPECT_EQ(MinigameSprites[10].Handle, -1) << "slot 10 holds the failure";
   EXPECT_EQ(QuitRequested, 1);
+  EXPECT_STREQ(FailedLoadName, ".\\GDF\\G6-08.GD") << "the file reported";
+  EXPECT_EQ(std::string(FailedLoadReason).rfind("no such ", 0), 0u) << FailedLoadReason;
   EXPECT_EQ(MinigameSprites[5].SrcY, 3 * 242) << "the frames are set before the load";
 }
 

@@ -1,9 +1,9 @@
 // Whole runs of the game on the stand-in data with one of the road's files damaged: missing,
 // replaced by garbage, cut to half its length or to nothing, or replaced by a picture of another
-// format. A load that quits ends the program after its frame with exit code 0, in the state it
-// leaves; a load that goes on leaves slots that hold -1, and the road runs on to the title; a
-// sound is silence. Every run writes nothing but the two bytes at the start of the
-// header-blanked files.
+// format. A load that quits ends the program after its frame, in the state it leaves, with exit
+// code 1 and one line that names the file and why it failed; a load that goes on leaves slots
+// that hold -1, and the road runs on to the title; a sound is silence. Every run writes nothing
+// but the two bytes at the start of the header-blanked files.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,16 @@ void ExpectSceneSlotsAsTheCommonStartLeftThem(QuitStage stage) {
                 slot.Transparent == 1)
         << "scene slot " << k << " as the common start left it";
   }
+}
+
+// The line a run that quits on the damaged file prints.
+std::string ExpectedMessage(const RoadLoad& load, Damage damage) {
+  const std::string file = load.file;
+  const std::string reason =
+      damage == Damage::Missing
+          ? "no such file in GDF/ (looked for " + file.substr(file.rfind('/') + 1) + " in any case)"
+          : "not a picture the kit reads (damaged, cut short or of an unknown format)";
+  return "tessivane: cannot load " + GameName(load.file) + ": " + reason + "\n";
 }
 
 std::string LastSound() {
@@ -185,15 +195,18 @@ TEST_P(DamagedData, EndsAsDesignedAndWritesOnlyTheBlankedHeaders) {
     if (!damaged && GameState == StateOfDamage(load.time)) applyDamage();
     for (int w = 0; w < 2; ++w) Look(load.watches[w], seen[w], bare ? &without : nullptr);
   };
+  testing::internal::CaptureStderr();
   const RunLog log = PlayWholeRun(plan);
+  const std::string printed = testing::internal::GetCapturedStderr();
 
   ASSERT_TRUE(damaged) << "the game reached the point of the damage";
-  EXPECT_EQ(log.exitCode, 0) << "GameMain's result";
   EXPECT_FALSE(log.hitFrameLimit) << "the run ended by itself, in " << log.frames << " frames";
   ASSERT_FALSE(KitCalls().empty()) << "kit calls";
   EXPECT_EQ(KitCalls().back(), "ShutdownPlatform") << "the kit is shut down last";
 
   if (load.stage == QuitStage::GoesOn) {
+    EXPECT_EQ(log.exitCode, 0) << "GameMain's result";
+    EXPECT_EQ(printed, "") << "nothing printed";
     EXPECT_EQ(QuitRequested, 0) << "QuitRequested";
     EXPECT_EQ(log.roads, 1) << "the road ran on to the title";
     EXPECT_EQ(EndingCount, 1) << "EndingCount";
@@ -215,6 +228,8 @@ TEST_P(DamagedData, EndsAsDesignedAndWritesOnlyTheBlankedHeaders) {
           << "the game asked for the damaged sound";
     }
   } else {
+    EXPECT_EQ(log.exitCode, 1) << "GameMain's result";
+    EXPECT_EQ(printed, ExpectedMessage(load, damage)) << "the one line printed";
     EXPECT_EQ(QuitRequested, 1) << "QuitRequested";
     EXPECT_TRUE(EndedAfterQuitFrame(log))
         << "the program ends after the frame of the failed load: QuitRequested seen after "
@@ -305,13 +320,17 @@ TEST(DamagedDataTable, IntactRoadWithATimeUpFillsTheWatchedSlots) {
 // Whole folders missing
 // ---------------------------------------------------------------------------------------------
 
-// Without GDF/ the title's backdrop fails and the program ends after the boot frame; without
-// WAV/ every sound is silence and the road runs to the title.
+// Without GDF/ the title's backdrop fails and the program ends after the boot frame, naming the
+// missing folder; without WAV/ every sound is silence and the road runs to the title.
 TEST(MissingFolder, PicturesQuitAfterTheBootFrame) {
   DemoFolder folder;
   std::filesystem::remove_all(folder.path() / "GDF");
+  testing::internal::CaptureStderr();
   const RunLog log = PlayWholeRun(RunPlan{});
-  EXPECT_EQ(log.exitCode, 0) << "GameMain's result";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tessivane: cannot load .\\GDF\\1-01.GD: no such folder GDF/ (looked for GDF in any "
+            "case)\n");
+  EXPECT_EQ(log.exitCode, 1) << "GameMain's result";
   EXPECT_EQ(QuitRequested, 1) << "QuitRequested";
   EXPECT_EQ(GameState, StateTitle) << "GameState";
   EXPECT_EQ(log.frames, 1) << "frames presented";
@@ -322,7 +341,9 @@ TEST(MissingFolder, PicturesQuitAfterTheBootFrame) {
 TEST(MissingFolder, SoundsAreSilenceAndTheRoadGoesOn) {
   DemoFolder folder;
   std::filesystem::remove_all(folder.path() / "WAV");
+  testing::internal::CaptureStderr();
   const RunLog log = PlayWholeRun(RunPlan{});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing printed";
   EXPECT_EQ(log.exitCode, 0) << "GameMain's result";
   EXPECT_EQ(QuitRequested, 0) << "QuitRequested";
   EXPECT_EQ(log.roads, 1) << "the road ran on to the title";

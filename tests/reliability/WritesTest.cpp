@@ -1,6 +1,7 @@
 // What the game writes to its data folder, on whole runs: nothing at all when the folder and its
 // files are read-only (the header-blanked files are then handed over as stored and fail to load,
-// and the quit and go-on rules decide the rest), and after a run cut off between the two writes
+// the quit and go-on rules decide the rest, and a quit names the file it could not write), and
+// after a run cut off between the two writes
 // of a load, which leaves "BM" at the start of a file, the next run loads it and blanks it again.
 
 #include <fcntl.h>
@@ -75,6 +76,7 @@ struct ReadOnlyRun {
   int titleSlotsFailed = 0;   // sightings of scene slots 0 to 4 holding -1 on the title
   int titleOverlayLive = 0;   // frames whose quit overlay holds a picture
   char lastSound[64] = {};
+  char printed[256] = {};  // what the game printed on stderr
 };
 
 // In the child. Permission bits do not stop root, so a root process first becomes the
@@ -111,7 +113,10 @@ void RunReadOnly(ReadOnlyRun& run) {
     for (int k = 0; k < 5; ++k) run.titleSlotsFailed += SceneSprites[k].Handle == -1;
     if (FindPicture(SceneSprites[5].Handle) != nullptr) ++run.titleOverlayLive;
   };
+  testing::internal::CaptureStderr();
   const RunLog log = PlayWholeRun(plan);
+  std::snprintf(run.printed, sizeof run.printed, "%s",
+                testing::internal::GetCapturedStderr().c_str());
   run.exitCode = log.exitCode;
   run.quitRequested = QuitRequested;
   run.gameState = GameState;
@@ -167,7 +172,9 @@ TEST(ReadOnlyFolder, BlankedBackdropFailsAndTheProgramQuitsAfterTheBootFrame) {
   ASSERT_TRUE(PlayReadOnly(folder.path(), run));
   if (run.skip[0] != '\0') GTEST_SKIP() << run.skip;
 
-  EXPECT_EQ(run.exitCode, 0) << "GameMain's result";
+  EXPECT_EQ(run.exitCode, 1) << "GameMain's result";
+  EXPECT_STREQ(run.printed,
+               "tessivane: cannot load .\\GDF\\1-01.GD: cannot be written (Permission denied)\n");
   EXPECT_EQ(run.quitRequested, 1) << "QuitRequested";
   EXPECT_EQ(run.gameState, StateTitle) << "GameState";
   EXPECT_TRUE(run.endedAfterQuitFrame) << "the program ends after the failing frame";
@@ -193,7 +200,10 @@ TEST(ReadOnlyFolder, CutOffBackdropLoadsTheRestGoesOnOrQuitsAsDesigned) {
   ASSERT_TRUE(PlayReadOnly(folder.path(), run));
   if (run.skip[0] != '\0') GTEST_SKIP() << run.skip;
 
-  EXPECT_EQ(run.exitCode, 0) << "GameMain's result";
+  EXPECT_EQ(run.exitCode, 1) << "GameMain's result";
+  EXPECT_STREQ(run.printed,
+               "tessivane: cannot load .\\GDF\\2-01.GD: cannot be written (Permission denied)\n")
+      << "the story's backdrop, the first load that quits";
   ASSERT_GT(run.titleFrames, 1) << "the title ran";
   EXPECT_EQ(run.titleBackdropLive, run.titleFrames) << "the backdrop with its \"BM\" loaded";
   EXPECT_EQ(run.titleSlotsFailed, 5 * run.titleFrames) << "the blanked menu pictures hold -1";

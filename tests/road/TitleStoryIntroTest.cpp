@@ -306,11 +306,7 @@ TEST(FailedLoads, TheCallerFinishesItsStepsAndTheProgramEndsAfterTheFrame) {
     SCOPED_TRACE(c.what);
     DemoFolder folder;
     ResetHeadless();
-    GameState = StateBoot;
-    SubState = 0;
-    QuitRequested = 0;
-    CurrentMinigame = 0;
-    ButtonLatch = 0;
+    ResetGameData();
     c.prepare();
     folder.Remove(std::string("GDF/") + c.missing + ".GD");
     ClearKitCalls();
@@ -318,7 +314,12 @@ TEST(FailedLoads, TheCallerFinishesItsStepsAndTheProgramEndsAfterTheFrame) {
       SetScriptedMouse(c.x, c.y);
       SetScriptedButtons(c.buttons);
     });
-    EXPECT_EQ(GameMain(), 0) << "exit code";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GameMain(), 1) << "exit code";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("tessivane: cannot load .\\GDF\\") + c.missing +
+                  ".GD: no such file in GDF/ (looked for " + c.missing + ".GD in any case)\n")
+        << "the one line printed";
     EXPECT_EQ(PresentCount(), 1) << "the frame of the failed load is drawn, and no other";
     EXPECT_EQ(QuitRequested, 1) << "QuitRequested";
     EXPECT_EQ(GameState, c.state) << "state set after the load";

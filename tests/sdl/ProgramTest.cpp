@@ -128,6 +128,21 @@ TEST_F(Program, ShowsItsTitleScreenAndEndsWithZeroOnEscape) {
   ExpectCleanExit();
 }
 
+// A picture missing from the data: the window opens and closes at once, and the one line on
+// stderr says which file and why.
+TEST_F(Program, WithAPictureMissingExitsWithOneAndNamesTheFile) {
+  std::filesystem::remove(Work() / "GDF" / "1-01.GD");
+  VirtualScreen screen(1024, 768);
+  ASSERT_TRUE(screen.Ready()) << "Xvfb did not start";
+  ChildProcess game(Options({TESSIVANE_PROGRAM}, screen.Name()));
+  int status = 0;
+  ASSERT_TRUE(game.WaitForExit(30s, &status)) << "the game did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "ended with " << Describe(status);
+  EXPECT_EQ(ReadText(ErrorFile()),
+            "tessivane: cannot load .\\GDF\\1-01.GD: no such file in GDF/ (looked for 1-01.GD in "
+            "any case)\n");
+}
+
 TEST_F(Program, EndsWithZeroWhenItsWindowIsClosed) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   EXPECT_TRUE(Eventually([&] { return ShowsTitle(); }, 20s)) << "the title screen did not show";
