@@ -68,6 +68,8 @@ constexpr std::size_t MostListings = 16;
 constexpr double SettledSeconds = 0.05;
 constexpr double SettledWholeSeconds = 2.5;
 
+bool KeepListings = true;  // SetFolderListingCache
+
 std::vector<Listing>& Listings() {
   static std::vector<Listing> listings;
   return listings;
@@ -108,6 +110,7 @@ const Listing* ListingOf(const fs::path& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   std::vector<Listing>& listings = Listings();
+  if (!KeepListings) listings.clear();
   Listing* listing = nullptr;
   for (Listing& l : listings) {
     if (l.device == info.st_dev && l.inode == info.st_ino) listing = &l;
@@ -136,6 +139,15 @@ const Listing* ListingOf(const fs::path& folder) {
       Seconds(now) - lastChange >= (wholeSeconds ? SettledWholeSeconds : SettledSeconds);
   return listing;
 }
+
+}  // namespace
+
+void SetFolderListingCache(bool on) {
+  KeepListings = on;
+  Listings().clear();
+}
+
+namespace {
 
 // The entry of folder spelled `part` in any case: the exact spelling when it exists, otherwise
 // the first case-insensitive match in byte order (so that the choice does not depend on the
