@@ -30,6 +30,7 @@ constexpr std::size_t MostSpareBytes = std::size_t{64} << 20;
 
 std::vector<std::vector<std::uint32_t>> Spares;
 std::size_t SpareBytes = 0;
+bool KeepSpares = true;  // SetPictureBufferReuse
 
 std::size_t BytesOf(const std::vector<std::uint32_t>& buffer) {
   return buffer.capacity() * sizeof(std::uint32_t);
@@ -39,7 +40,7 @@ std::size_t BytesOf(const std::vector<std::uint32_t>& buffer) {
 void KeepSpare(std::vector<std::uint32_t>&& buffer) noexcept {
   std::vector<std::uint32_t> taken = std::move(buffer);
   const std::size_t bytes = BytesOf(taken);
-  if (taken.capacity() < SmallestSparePixels || Spares.size() >= MostSpareBuffers ||
+  if (!KeepSpares || taken.capacity() < SmallestSparePixels || Spares.size() >= MostSpareBuffers ||
       SpareBytes + bytes > MostSpareBytes) {
     return;  // freed here
   }
@@ -61,29 +62,54 @@ std::vector<std::uint32_t> TakeSpare(std::size_t i) {
   return buffer;
 }
 
-// A spare that holds count pixels without wasting more than as much again, the smallest such;
-// when there is none, spares of at least count pixels in all are freed (first those too small
-// for it, largest first, then the smallest of the others) and the result is empty.
-std::vector<std::uint32_t> FindSpare(std::size_t count) {
-  if (count < SmallestSparePixels) return {};
+// Whether a spare of this capacity suits a picture of count pixels: it holds them, and no more
+// than twice as many (a much larger one is kept for a picture of its own size).
+bool Fits(std::size_t capacity, std::size_t count) {
+  return capacity >= count && capacity / 2 <= count;
+}
+
+// The index of the smallest spare that fits count pixels, or Spares.size() when none does.
+std::size_t BestFit(std::size_t count) {
   std::size_t best = Spares.size();
   for (std::size_t i = 0; i < Spares.size(); ++i) {
     const std::size_t capacity = Spares[i].capacity();
-    if (capacity >= count && capacity / 2 <= count &&
-        (best == Spares.size() || capacity < Spares[best].capacity())) {
+    if (Fits(capacity, count) && (best == Spares.size() || capacity < Spares[best].capacity())) {
       best = i;
     }
   }
+  return best;
+}
+
+// The spare to free next to make room for a picture of count pixels that none fits. Spares too
+// small to hold it go first, the largest of them first (so that the fewest go); only when none
+// is left do those too large for it go, the smallest first, so that the largest stay longest.
+std::size_t NextToFree(std::size_t count) {
+  std::size_t largestTooSmall = Spares.size();
+  std::size_t smallestTooLarge = Spares.size();
+  for (std::size_t i = 0; i < Spares.size(); ++i) {
+    const std::size_t capacity = Spares[i].capacity();
+    if (capacity < count) {
+      if (largestTooSmall == Spares.size() || capacity > Spares[largestTooSmall].capacity()) {
+        largestTooSmall = i;
+      }
+    } else if (smallestTooLarge == Spares.size() ||
+               capacity < Spares[smallestTooLarge].capacity()) {
+      smallestTooLarge = i;
+    }
+  }
+  return largestTooSmall < Spares.size() ? largestTooSmall : smallestTooLarge;
+}
+
+// A spare buffer for count pixels: the smallest that fits. When none fits, spares of at least
+// count pixels in all are freed before the picture takes fresh memory, so that the store never
+// holds more than it did at its fullest, and the result is empty.
+std::vector<std::uint32_t> FindSpare(std::size_t count) {
+  if (count < SmallestSparePixels) return {};
+  const std::size_t best = BestFit(count);
   if (best < Spares.size()) return TakeSpare(best);
   std::size_t freed = 0;
   while (!Spares.empty() && freed < count) {
-    std::size_t victim = 0;
-    for (std::size_t i = 1; i < Spares.size(); ++i) {
-      const std::size_t a = Spares[i].capacity();
-      const std::size_t b = Spares[victim].capacity();
-      if (a < count ? (b >= count || a > b) : (b >= count && a < b)) victim = i;
-    }
-    freed += TakeSpare(victim).capacity();  // freed as it goes
+    freed += TakeSpare(NextToFree(count)).capacity();  // freed as it goes
   }
   return {};
 }
@@ -128,6 +154,11 @@ void ReleasePictureBuffers() {
   Spares.clear();
   Spares.shrink_to_fit();
   SpareBytes = 0;
+}
+
+void SetPictureBufferReuse(bool on) {
+  KeepSpares = on;
+  if (!on) ReleasePictureBuffers();
 }
 
 int KeptPictureBuffers(std::size_t* bytes) {

@@ -54,6 +54,10 @@ void ReleasePictureBuffers();
 // The number of pixel buffers kept for later pictures and their bytes (for tests).
 int KeptPictureBuffers(std::size_t* bytes);
 
+// Whether freed pixel buffers are kept for later pictures: on unless a benchmark or a test turns
+// it off to measure the store without it. Turning it off frees the buffers kept so far.
+void SetPictureBufferReuse(bool on);
+
 // One picture format: recognises its own content and decodes it. Decoders never throw and never
 // read outside data; on any fault they return false.
 struct PictureDecoder {
@@ -106,6 +110,10 @@ bool ForceDrawWidth(DrawWidth width);
 // nothing for absolute names, ".." components or names that would leave the working directory;
 // the last component need not exist (the path it would have is returned).
 std::optional<std::filesystem::path> ResolveDataPath(const char* name);
+
+// Whether the resolver keeps folder listings between lookups: on unless a benchmark or a test
+// turns it off, so that every lookup reads its folder again.
+void SetFolderListingCache(bool on);
 
 // Reads a whole file, refusing files over limit bytes. Returns false when it cannot, and then
 // puts the reason in why, where given.

@@ -70,6 +70,8 @@ constexpr std::size_t MostListings = 16;
 constexpr double SettledSeconds = 0.05;
 constexpr double SettledWholeSeconds = 2.5;
 
+bool KeepListings = true;  // SetFolderListingCache
+
 std::vector<Listing>& Listings() {
   static std::vector<Listing> listings;
   return listings;
@@ -110,6 +112,7 @@ const Listing* ListingOf(const fs::path& folder) {
   struct stat info {};
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
   std::vector<Listing>& listings = Listings();
+  if (!KeepListings) listings.clear();
   Listing* listing = nullptr;
   for (Listing& l : listings) {
     if (l.device == info.st_dev && l.inode == info.st_ino) listing = &l;
@@ -159,6 +162,11 @@ struct FileCloser {
 };
 
 }  // namespace
+
+void SetFolderListingCache(bool on) {
+  KeepListings = on;
+  Listings().clear();
+}
 
 std::optional<fs::path> ResolveDataPath(const char* name) {
   if (name == nullptr) return std::nullopt;

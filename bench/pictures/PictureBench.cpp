@@ -13,12 +13,16 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <stdlib.h>  // mkdtemp
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,17 +211,76 @@ void LogVariants(const Family& family, const std::vector<PictureFile>& files) {
 
 const char SceneFigure[] = "scene: LoadScene(SceneGameIntro) with LoadMinigame(3) / 60 Hz frame";
 
+// The scene load as the game runs it, and with each of the kit's two load-time savings turned
+// off: kept pixel buffers (without them every picture takes fresh memory) and kept folder
+// listings (without them every lookup of a name not spelled as on disk reads its folder).
+// Each variant runs in a process of its own, forked after the pictures' benchmarks: the sizes a
+// variant frees move malloc's own thresholds, which would change the times of the next.
+struct SceneVariant {
+  const char* benchmark;
+  const char* without;  // what the variant goes without, as the table says it; "" for none
+  bool reuseBuffers;
+  bool cacheListings;
+};
+
+const SceneVariant SceneVariants[] = {
+    {"scene/with-both", "", true, true},
+    {"scene/no-buffer-reuse", "without picture buffer reuse", false, true},
+    {"scene/no-listing-cache", "without the folder-listing cache", true, false},
+    {"scene/neither", "without either", false, false},
+};
+
+// The figure of a variant against the given baseline.
+std::string SceneVariantFigure(const SceneVariant& variant, const char* baseline) {
+  if (variant.without[0] == '\0') return SceneFigure;
+  return std::string("scene: the same ") + variant.without + " / " + baseline;
+}
+
 // The intro of the gauge minigame: the scene's seventeen pictures and the minigame's fourteen.
-void LoadIntroScene(benchmark::State& state, const fs::path& data) {
+void LoadIntroScene(benchmark::State& state, const fs::path& data, const SceneVariant& variant) {
   const fs::path previous = fs::current_path();
   fs::current_path(data);
+  DeleteAllImages(0);
+  SetPictureBufferReuse(variant.reuseBuffers);
+  SetFolderListingCache(variant.cacheListings);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   for (auto _ : state) {
     CurrentMinigame = Minigame3;
     LoadScene(SceneGameIntro);
   }
+  getrusage(RUSAGE_SELF, &after);
+  std::fprintf(stderr, "%-48s %12.0f page faults per load\n", variant.benchmark,
+               static_cast<double>(after.ru_minflt - before.ru_minflt) /
+                   static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
   if (QuitRequested != 0) state.SkipWithError("a picture of the intro did not load");
   DeleteAllImages(0);
+  SetPictureBufferReuse(true);
+  SetFolderListingCache(true);
   fs::current_path(previous);
+}
+
+// The median time of one scene variant, run in a child process; NaN when it could not run.
+double SceneMedianInChild(const SceneVariant& variant) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return std::numeric_limits<double>::quiet_NaN();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    BestTimes best;
+    benchmark::RunSpecifiedBenchmarks(&best, std::string("^") + variant.benchmark + "$");
+    const double median = best.Median(variant.benchmark);
+    const bool written = write(pipeEnds[1], &median, sizeof median) == sizeof median;
+    _exit(written ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  double median = std::numeric_limits<double>::quiet_NaN();
+  if (child < 0 || read(pipeEnds[0], &median, sizeof median) != sizeof median) {
+    median = std::numeric_limits<double>::quiet_NaN();
+  }
+  close(pipeEnds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return median;
 }
 
 }  // namespace
@@ -259,11 +322,18 @@ int main(int argc, char** argv) {
                                  LoadAll, list, family.load)
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("scene/intro+minigame3", LoadIntroScene, folder)
-      ->Unit(benchmark::kMillisecond);
+  for (const SceneVariant& variant : SceneVariants) {
+    benchmark::RegisterBenchmark(variant.benchmark, LoadIntroScene, folder, variant)
+        ->Unit(benchmark::kMillisecond);
+  }
 
   BestTimes best;
-  benchmark::RunSpecifiedBenchmarks(&best);
+  benchmark::RunSpecifiedBenchmarks(&best, "^pictures/");
+  std::fflush(stderr);
+  std::vector<double> sceneMedians;
+  for (const SceneVariant& variant : SceneVariants) {
+    sceneMedians.push_back(SceneMedianInChild(variant));
+  }
 
   for (const Family& family : Families) {
     const auto& list = filesOf(family.name);
@@ -277,8 +347,17 @@ int main(int argc, char** argv) {
     PrintRatioRow(figure, best.Seconds(prefix + "/ours"), best.Seconds(prefix + "/reference"),
                   family.limit);
   }
-  // The scene load is judged by its median: a frame budget is about the usual case.
-  PrintRatioRow(SceneFigure, best.Median("scene/intro+minigame3"), 1.0 / 60.0, 1.0);
+  // The scene load is judged by its median: a frame budget is about the usual case. The goal is
+  // the game's own load's; the variants are for information, each also against the game's own
+  // load of the same run, which load elsewhere on the machine moves less than the times.
+  for (std::size_t i = 0; i < std::size(SceneVariants); ++i) {
+    PrintRatioRow(SceneVariantFigure(SceneVariants[i], "60 Hz frame"), sceneMedians[i], 1.0 / 60.0,
+                  i == 0 ? 1.0 : 0.0);
+  }
+  for (std::size_t i = 1; i < std::size(SceneVariants); ++i) {
+    PrintRatioRow(SceneVariantFigure(SceneVariants[i], "with both"), sceneMedians[i],
+                  sceneMedians[0], 0.0);
+  }
 
   std::fprintf(stderr, "\nper variant, best of 15 runs of each file:\n");
   for (const Family& family : Families) {

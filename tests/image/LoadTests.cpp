@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ImageFixtures.h"
@@ -152,6 +154,64 @@ TEST(LoadImageFile, UnusableCompanionIsIgnored) {
   EXPECT_EQ(c->pixels, (std::vector<std::uint32_t>{0x00000000, 0x00FFFFFF}));
 }
 
+// The companion is looked up through the resolver's folder listings, which are kept between
+// loads: a companion or a picture added, removed or renamed to another case between two loads
+// is seen by the second, whether the listing was read just now or long after the folder last
+// changed, and as without kept listings.
+TEST(LoadImageFile, SeesFilesAddedOrRemovedBetweenTwoLoads) {
+  // A black companion gives alpha 0.
+  struct Step {
+    const char* change;
+    void (*apply)();
+    bool loads;
+    bool companion;
+  };
+  const Step steps[] = {
+      {"no companion", [] {}, true, false},
+      {"companion added, spelled in another case",
+       [] {
+         WriteFile("GDF/1-09_A.gd", Bitmap(2, {0x000000, 0x000000}));
+       },
+       true, true},
+      {"companion renamed to another case", [] { fs::rename("GDF/1-09_A.gd", "GDF/1-09_a.GD"); },
+       true, true},
+      {"picture renamed to another case", [] { fs::rename("GDF/1-09.gd", "GDF/1-09.Gd"); }, true,
+       true},
+      {"companion removed", [] { fs::remove("GDF/1-09_a.GD"); }, true, false},
+      {"picture removed", [] { fs::remove("GDF/1-09.Gd"); }, false, false},
+      {"picture added again, spelled in another case",
+       [] {
+         WriteFile("GDF/1-09.gD", Bitmap(2, {0x102030, 0x405060}));
+       },
+       true, false},
+  };
+  struct Run {
+    bool keepListings;
+    bool settled;  // the listing before the change read long after the folder last changed
+  };
+  for (const Run run : {Run{true, false}, Run{true, true}, Run{false, false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << (run.keepListings ? "kept listings, " : "no kept listings, ")
+                 << (run.settled ? "read long after the last change" : "read at once"));
+    ScratchFolder folder;
+    SetFolderListingCache(run.keepListings);
+    fs::create_directory("GDF");
+    WriteFile("GDF/1-09.gd", Bitmap(2, {0x102030, 0x405060}));
+    for (const Step& step : steps) {
+      if (run.settled) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      LoadImageFile(".\\GDF\\1-09.GD");  // reads the listing before the change
+      step.apply();
+      const Picture* p = FindPicture(LoadImageFile(".\\GDF\\1-09.GD"));
+      ASSERT_EQ(p != nullptr, step.loads) << step.change;
+      if (p == nullptr) continue;
+      EXPECT_EQ(p->hasAlpha, step.companion) << step.change;
+      EXPECT_EQ(p->pixels[0], step.companion ? 0x00102030u : 0xFF102030u) << step.change;
+    }
+    DeleteAllImages(0);
+  }
+  SetFolderListingCache(true);
+}
+
 TEST(LoadImageFile, HandlesArePositiveIncreaseAndOutliveNoDeleteAll) {
   ScratchFolder folder;
   WriteFile("p.gd", Bitmap(1, {0x010203}));
@@ -281,27 +341,94 @@ std::vector<std::pair<const char*, Bytes>> RecycledSizeFiles() {
   return files;
 }
 
+// The earlier picture is of the same size, or larger (a buffer up to twice the pixels is
+// reused), so that its pixels lie under every pixel of the one decoded after it.
 TEST(PictureStore, DecodesIntoRecycledBuffersAsIntoFreshMemory) {
   ReleasePictureBuffers();
+  const std::pair<int, int> earlierSizes[] = {{RecycledWidth, RecycledHeight}, {100, 80}};
   for (const auto& [name, bytes] : RecycledSizeFiles()) {
     Picture fresh;
     ASSERT_TRUE(DecodePicture(bytes, fresh)) << name;
     ASSERT_EQ(fresh.pixels.size(), RecycledPixels) << name;
 
-    // A buffer full of another picture's pixels (translucent, so that a leftover shows).
-    Picture earlier;
-    ASSERT_TRUE(AllocatePicture(earlier, RecycledWidth, RecycledHeight)) << name;
-    std::fill(earlier.pixels.begin(), earlier.pixels.end(), 0x5A123456u);
-    RecyclePicture(earlier);
-    ASSERT_EQ(KeptPictureBuffers(nullptr), 1) << name << ": the freed buffer is kept";
+    for (const auto& [width, height] : earlierSizes) {
+      SCOPED_TRACE(testing::Message() << name << " after a " << width << " x " << height);
+      // A buffer full of another picture's pixels (translucent, so that a leftover shows).
+      Picture earlier;
+      ASSERT_TRUE(AllocatePicture(earlier, width, height));
+      std::fill(earlier.pixels.begin(), earlier.pixels.end(), 0x5A123456u);
+      RecyclePicture(earlier);
+      ASSERT_EQ(KeptPictureBuffers(nullptr), 1) << "the freed buffer is kept";
 
-    Picture reused;
-    ASSERT_TRUE(DecodePicture(bytes, reused)) << name;
-    EXPECT_EQ(KeptPictureBuffers(nullptr), 0)
-        << name << ": the kept buffer is the one decoded into";
-    EXPECT_EQ(reused.pixels, fresh.pixels) << name << ": no pixel of the earlier picture shows";
-    EXPECT_EQ(reused.hasAlpha, fresh.hasAlpha) << name;
+      Picture reused;
+      ASSERT_TRUE(DecodePicture(bytes, reused));
+      EXPECT_EQ(KeptPictureBuffers(nullptr), 0) << "the kept buffer is the one decoded into";
+      EXPECT_EQ(reused.pixels, fresh.pixels) << "no pixel of the earlier picture shows";
+      EXPECT_EQ(reused.hasAlpha, fresh.hasAlpha);
+    }
   }
+  ReleasePictureBuffers();
+}
+
+// A picture that no spare fits frees spares until their pixels add up to its own: those too
+// small for it first, the largest of them first, then those too large, the smallest first.
+TEST(PictureStore, WhenNoSpareFitsTheLeastUsefulAreFreedFirst) {
+  struct Case {
+    const char* policy;
+    std::vector<int> spares;  // pixels of each kept buffer (in hundreds of whole rows)
+    int wanted;               // pixels of the next picture
+    std::vector<int> kept;    // what is kept after it
+  };
+  const Case cases[] = {
+      {"the smallest that fits is taken", {30000, 8000, 9000}, 7000, {30000, 9000}},
+      {"too small ones go, the largest first", {4500, 6000, 9000, 30000}, 10000, {4500, 30000}},
+      {"then too large ones, the smallest first", {50000, 30000}, 10000, {50000}},
+      {"until their pixels add up to the picture's", {50000, 9000, 30000}, 12000, {50000}},
+  };
+  const auto sum = [](const std::vector<int>& sizes) {
+    std::size_t bytes = 0;
+    for (const int pixels : sizes) bytes += std::size_t(pixels) * 4;
+    return bytes;
+  };
+  for (const Case& c : cases) {
+    ReleasePictureBuffers();
+    std::vector<Picture> spares(c.spares.size());
+    for (std::size_t i = 0; i < spares.size(); ++i) {
+      ASSERT_TRUE(AllocatePicture(spares[i], c.spares[i] / 100, 100));
+    }
+    for (Picture& spare : spares) RecyclePicture(spare);
+    ASSERT_EQ(KeptPictureBuffers(nullptr), static_cast<int>(c.spares.size())) << c.policy;
+    Picture next;
+    ASSERT_TRUE(AllocatePicture(next, c.wanted / 100, 100));
+    std::size_t bytes = 0;
+    EXPECT_EQ(KeptPictureBuffers(&bytes), static_cast<int>(c.kept.size())) << c.policy;
+    EXPECT_EQ(bytes, sum(c.kept)) << c.policy;
+  }
+  ReleasePictureBuffers();
+}
+
+// The benchmarks measure the store without reuse: switched off, it keeps nothing (and lets go
+// of what it kept); switched on again, it keeps as before.
+TEST(PictureStore, ReuseSwitchedOffKeepsNoBuffer) {
+  ReleasePictureBuffers();
+  const auto recycleOne = [] {
+    Picture picture;
+    ASSERT_TRUE(AllocatePicture(picture, RecycledWidth, RecycledHeight));
+    RecyclePicture(picture);
+  };
+  recycleOne();
+  ASSERT_EQ(KeptPictureBuffers(nullptr), 1);
+  SetPictureBufferReuse(false);
+  EXPECT_EQ(KeptPictureBuffers(nullptr), 0) << "the kept buffer is freed";
+  recycleOne();
+  Picture stored;
+  ASSERT_TRUE(AllocatePicture(stored, RecycledWidth, RecycledHeight));
+  StorePicture(std::move(stored));
+  DeleteAllImages(0);
+  EXPECT_EQ(KeptPictureBuffers(nullptr), 0) << "neither a recycled nor a deleted picture's";
+  SetPictureBufferReuse(true);
+  recycleOne();
+  EXPECT_EQ(KeptPictureBuffers(nullptr), 1) << "kept again";
   ReleasePictureBuffers();
 }
 
