@@ -1,9 +1,11 @@
 // The SDL backend's presentation: the back screen shown through the letterboxed texture, and the
 // game's 60 Hz frame clock, kept here whatever the display refreshes at.
 
-#include <chrono>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "Kit.h"
@@ -12,9 +14,10 @@
 namespace {
 
 constexpr int FramesPerSecond = 60;
+constexpr std::int64_t NanosecondsPerSecond = 1000000000;
 
 // A frame clock this many frames behind starts again from now instead of racing to catch up.
-constexpr Uint64 MaxLagFrames = 2;
+constexpr std::int64_t MaxLagFrames = 2;
 
 constexpr std::size_t PixelCount = ScreenWidth * ScreenHeight;
 
@@ -22,9 +25,9 @@ constexpr std::size_t PixelCount = ScreenWidth * ScreenHeight;
 std::vector<std::uint32_t> Shown(PixelCount);
 bool HaveShown = false;
 
-// Tick k of the frame clock falls at ClockStart + k * frequency / 60.
-Uint64 ClockStart = 0;
-Uint64 FrameIndex = 0;
+// Tick k of the frame clock falls at ClockStart + k / 60 s, in nanoseconds of the monotonic clock.
+std::int64_t ClockStart = 0;
+std::int64_t FrameIndex = 0;
 
 // Draws the texture into the window, bars black, and shows it.
 void Render() {
@@ -50,31 +53,37 @@ void ShowBackScreen() {
   Render();
 }
 
-Uint64 TickTime(Uint64 frame) {
-  return ClockStart + frame * SDL_GetPerformanceFrequency() / FramesPerSecond;
+// The monotonic clock in nanoseconds: the clock the frame clock sleeps on.
+std::int64_t MonotonicNow() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * NanosecondsPerSecond + now.tv_nsec;
 }
 
-// Returns at the next tick of the frame clock, asleep until then. The ticks are fixed times, so
-// the system's sleep overshooting by a tenth of a millisecond never adds up from frame to frame.
+std::int64_t TickTime(std::int64_t frame) {
+  return ClockStart + frame * NanosecondsPerSecond / FramesPerSecond;
+}
+
+// Returns at the next tick of the frame clock, asleep until then. The sleep is to the tick's
+// absolute time, so neither the frame's own work nor the system's overshoot of a tenth of a
+// millisecond shifts the ticks, and the wake-up is only as late as the system makes it.
 void AwaitNextTick() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 deadline = TickTime(++FrameIndex);
-  Uint64 now = SDL_GetPerformanceCounter();
+  const std::int64_t deadline = TickTime(++FrameIndex);
+  const std::int64_t now = MonotonicNow();
   if (now >= deadline) {
-    if (now - deadline > MaxLagFrames * frequency / FramesPerSecond) ResetFrameClock();
+    if (now - deadline > MaxLagFrames * NanosecondsPerSecond / FramesPerSecond) ResetFrameClock();
     return;
   }
-  while (now < deadline) {
-    std::this_thread::sleep_for(
-        std::chrono::nanoseconds((deadline - now) * 1000000000 / frequency));
-    now = SDL_GetPerformanceCounter();
+  const timespec tick = {static_cast<time_t>(deadline / NanosecondsPerSecond),
+                         static_cast<long>(deadline % NanosecondsPerSecond)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &tick, nullptr) == EINTR) {
   }
 }
 
 }  // namespace
 
 void ResetFrameClock() {
-  ClockStart = SDL_GetPerformanceCounter();
+  ClockStart = MonotonicNow();
   FrameIndex = 0;
 }
 
