@@ -232,7 +232,8 @@ void ResetGameData();
 // Entry, frame loop and dispatch
 // ---------------------------------------------------------------------------------------------
 
-// The program: starts the kit, runs the frame loop, shuts the kit down. The exit code.
+// The program: starts the kit, runs the frame loop, shuts the kit down. The exit code: -1 when
+// the kit cannot start, 1 after a failed load ended the game (with one line on stderr), else 0.
 int GameMain();
 // One frame: clear, mouse buttons, per-frame work, drawing, present.
 void RunFrame();
