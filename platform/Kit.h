@@ -111,6 +111,9 @@ bool ForceDrawWidth(DrawWidth width);
 // the last component need not exist (the path it would have is returned).
 std::optional<std::filesystem::path> ResolveDataPath(const char* name);
 
+// Why a name that ResolveDataPath refuses cannot be loaded or opened.
+constexpr const char* UnresolvedNameReason = "the name leaves the game's folder";
+
 // Whether the resolver keeps folder listings between lookups: on unless a benchmark or a test
 // turns it off, so that every lookup reads its folder again.
 void SetFolderListingCache(bool on);

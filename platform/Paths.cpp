@@ -154,9 +154,6 @@ std::string MatchEntry(const fs::path& folder, const std::string& part) {
   return found == listing->byFoldedName.end() ? part : found->second;
 }
 
-// Why a name that ResolveDataPath refuses cannot be opened.
-constexpr const char* UnresolvedReason = "the name leaves the game's folder";
-
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -185,7 +182,7 @@ std::FILE* OpenDataFile(const char* path, const char* mode) {
   if (mode == nullptr) return nullptr;
   const auto resolved = ResolveDataPath(path);
   if (!resolved) {
-    NoteLoadError(UnresolvedReason);
+    NoteLoadError(UnresolvedNameReason);
     return nullptr;
   }
   std::FILE* file = std::fopen(resolved->c_str(), mode);

@@ -29,7 +29,7 @@ std::string CompanionName(std::string_view name) {
 bool ReadPicture(const char* name, Picture& picture, std::string* why = nullptr) {
   const auto path = ResolveDataPath(name);
   if (!path) {
-    if (why != nullptr) *why = "the name leaves the game's folder";
+    if (why != nullptr) *why = UnresolvedNameReason;
     return false;
   }
   std::vector<std::uint8_t> bytes;
