@@ -204,20 +204,6 @@ SoundClip MakeSparkle() {
 
 }  // namespace
 
-const char* SoundEncodingName(SoundEncoding encoding) {
-  switch (encoding) {
-    case SoundEncoding::Pcm8: return "wav-pcm-8";
-    case SoundEncoding::Pcm16: return "wav-pcm-16";
-    case SoundEncoding::ImaAdpcm: return "wav-ima-adpcm";
-    case SoundEncoding::MsAdpcm: return "wav-ms-adpcm";
-    case SoundEncoding::Vorbis: return "ogg-vorbis";
-    case SoundEncoding::Mpeg: return "mpeg";
-    case SoundEncoding::MpegWithId3: return "mpeg-id3v2";
-    case SoundEncoding::MpegInWave: return "wav-mpeg";
-  }
-  return "?";
-}
-
 bool EncodeSound(const SoundClip& clip, SoundEncoding encoding, std::string_view title,
                  std::vector<std::uint8_t>& out, std::string& error) {
   out.clear();

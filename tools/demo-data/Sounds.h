@@ -12,8 +12,6 @@
 
 enum class SoundEncoding { Pcm8, Pcm16, ImaAdpcm, MsAdpcm, Vorbis, Mpeg, MpegWithId3, MpegInWave };
 
-const char* SoundEncodingName(SoundEncoding encoding);
-
 bool EncodeSound(const SoundClip& clip, SoundEncoding encoding, std::string_view title,
                  std::vector<std::uint8_t>& out, std::string& error);
 
