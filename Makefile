@@ -1,4 +1,5 @@
-# The front door. `make play` runs the game on the stand-in data, `make test` runs every test.
+# The targets. `make play` runs the game on the stand-in data, `make test` runs every test; on a
+# machine without make, `./run play` and `./run test` install it first and then run these.
 .PHONY: all deps deps-play build build-play play test test-default test-asan test-fuzz bench fuzz \
 	soak clean
 
@@ -33,10 +34,12 @@ play: build-play
 
 # Every suite in the optimised build, again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (each stops at its first report), then every fuzz target for a few seconds on its corpus.
-# Each part fails the whole target; a preset that finds no tests counts as a failure.
+# Every part runs even after another has failed, and each failure fails the whole target; a
+# preset that finds no tests counts as a failure.
 TEST_FUZZ_SECONDS ?= 5
 
-test: test-default test-asan test-fuzz
+test:
+	@$(MAKE) --no-print-directory -k test-default test-asan test-fuzz
 
 test-default: build
 	ctest --preset default --no-tests=error
