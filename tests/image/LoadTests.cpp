@@ -114,6 +114,19 @@ TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
     }
   }
   WriteFile("GDF/widest.jpg", widest);
+  // Damaged PNGs with large numbers in bytes 16 to 24, where IHDR has the sides: a text chunk
+  // before IHDR, and a large IHDR whose checksum does not match.
+  PngSpec small;
+  small.width = 2;
+  small.height = 1;
+  small.samples = {255, 0, 0, 0, 0, 255};
+  Bytes textFirst = WritePng(small);
+  const Bytes text = PngChunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'});
+  textFirst.insert(textFirst.begin() + 8, text.begin(), text.end());
+  WriteFile("GDF/text-first.png", textFirst);
+  Bytes badChecksum = ReadFile("GDF/long.png");
+  badChecksum[29] ^= 1;
+  WriteFile("GDF/bad-checksum.png", badChecksum);
   // Larger than any picture file the kit reads; sparse, so it costs no disk.
   { std::ofstream(fs::path("GDF/huge.gd")).put('B'); }
   fs::resize_file("GDF/huge.gd", std::uintmax_t{300} << 20);
@@ -139,6 +152,8 @@ TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
       {".\\GDF\\long.tga", TooLarge},
       {".\\GDF\\long.dds", TooLarge},
       {".\\GDF\\long.bgra", TooLarge},
+      {".\\GDF\\text-first.png", NotAPicture},
+      {".\\GDF\\bad-checksum.png", NotAPicture},
       {".\\GDF\\huge.gd", "larger than the kit accepts (314572800 bytes, at most 268435456)"},
       {"..\\x.gd", "the name leaves the game's folder"},
       {"", "the name leaves the game's folder"},
