@@ -18,8 +18,9 @@ void WriteSignature(const char* path, const char* twoBytes) {
 }  // namespace
 
 // The file holds two blanks where a bitmap has "BM": put the signature back for the load and
-// blank it again afterwards, whatever the load gave. When the file cannot be written, the
-// blanking is the kit's last failure, so that is the reason a failed load gives.
+// blank it again afterwards, whatever the load gave. When the file cannot be opened for update,
+// the blanking is the kit's last failure, so its reason (the file cannot be written, or cannot
+// be read) is the one a failed load gives.
 ImageHandle LoadGdImage(const char* path) {
   WriteSignature(path, "BM");
   const ImageHandle handle = LoadImageFile(path);

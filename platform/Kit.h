@@ -27,8 +27,9 @@ struct Picture {
   std::vector<std::uint32_t> pixels;
 };
 
-// True when both sides are from 1 to MaxPictureSide. A side over MaxPictureSide is counted, so
-// that LoadImageFile can tell a picture too large from a damaged one.
+// True when both sides are from 1 to MaxPictureSide. Every decoder checks the sides its header
+// gives through it; a side over MaxPictureSide is counted, so that LoadImageFile can tell a
+// picture too large from a damaged one.
 bool PictureSideFits(std::int64_t width, std::int64_t height);
 
 // The number of pictures refused so far for a side over MaxPictureSide.

@@ -3,8 +3,10 @@
 // component that does not exist as written is looked up case-insensitively in its folder.
 // Names never reach outside the working directory (a symbolic link inside it is followed, so
 // that a user can point a folder at data kept elsewhere).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -187,8 +189,17 @@ std::FILE* OpenDataFile(const char* path, const char* mode) {
   }
   std::FILE* file = std::fopen(resolved->c_str(), mode);
   if (file == nullptr) {
-    const bool writing = std::strpbrk(mode, "wa+") != nullptr;
-    NoteLoadError(FileErrorReason(*resolved, errno, writing));
+    int error = errno;
+    bool writing = std::strpbrk(mode, "wa+") != nullptr;
+    // An update ("r+", "w+", "a+") needs reading too: when permission was refused and the file
+    // cannot be read (with the ids open uses), reading is what it lacks, as a plain read says.
+    if (std::strchr(mode, '+') != nullptr && (error == EACCES || error == EPERM) &&
+        faccessat(AT_FDCWD, resolved->c_str(), R_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM)) {
+      error = errno;
+      writing = false;
+    }
+    NoteLoadError(FileErrorReason(*resolved, error, writing));
   }
   return file;
 }

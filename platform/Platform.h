@@ -89,7 +89,8 @@ int DeleteAllImages(int unused);
 
 // Opens a data file by the game's name with the same resolution LoadImageFile uses (backslashes,
 // a leading ".\", case-insensitive components, never outside the working directory). mode is
-// fopen's. Returns nullptr when the file cannot be opened so (LastLoadError says why).
+// fopen's. Returns nullptr when the file cannot be opened so (LastLoadError says why; an update
+// of a file that cannot be read says that, as a plain read would).
 std::FILE* OpenDataFile(const char* path, const char* mode);
 
 // Why the latest LoadImageFile that returned -1, or OpenDataFile that returned nullptr, failed,

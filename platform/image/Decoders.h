@@ -55,12 +55,13 @@ inline std::uint32_t Expand6(std::uint32_t v) {
   return v << 2 | v >> 4;
 }
 
-// True when a width x height picture is within the kit's limits and could come from `bytes`
-// bytes of data at no more than `pixelsPerByte` pixels per byte (a bound on compressed formats,
-// so that a tiny file cannot make us allocate and fill a huge picture).
+// True when a width x height picture is within the kit's limits (PictureSideFits, which counts a
+// side too large) and could come from `bytes` bytes of data at no more than `pixelsPerByte`
+// pixels per byte (a bound on compressed formats, so that a tiny file cannot make us allocate
+// and fill a huge picture).
 inline bool PlausiblePictureSize(std::int64_t width, std::int64_t height, std::uint64_t bytes,
                                  std::uint64_t pixelsPerByte) {
-  if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide) return false;
+  if (!PictureSideFits(width, height)) return false;
   const auto pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   return pixels <= bytes * pixelsPerByte;
 }

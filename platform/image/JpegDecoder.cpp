@@ -8,6 +8,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 
 #include "Decoders.h"
@@ -113,7 +114,14 @@ bool DecodeJpegBody(std::span<const std::uint8_t> data, Picture& out) {
   reader.progress.progress_monitor = LimitScans;
   reader.cinfo.progress = &reader.progress;
 
-  if (!ReadHeader(&reader.cinfo, &reader.failure, data.data(), data.size())) return false;
+  if (!ReadHeader(&reader.cinfo, &reader.failure, data.data(), data.size())) {
+    // libjpeg refuses a side over 65500 itself; the frame's sides are read by then, and the
+    // check counts them as too large.
+    if (reader.failure.manager.msg_code == JERR_IMAGE_TOO_BIG) {
+      PictureSideFits(reader.cinfo.image_width, reader.cinfo.image_height);
+    }
+    return false;
+  }
   const std::int64_t width = reader.cinfo.output_width;
   const std::int64_t height = reader.cinfo.output_height;
   if (!PlausiblePictureSize(width, height, data.size(), PixelsPerFileByte)) return false;

@@ -3,6 +3,7 @@
 // libpng reports errors by longjmp, so each setjmp sits in a small function that owns nothing
 // with a destructor and reads no local after the jump; the caller owns and frees the structures.
 #include <png.h>
+#include <zlib.h>
 
 #include <bit>
 #include <csetjmp>
@@ -60,6 +61,15 @@ bool ChunksBeforeImageDataFit(std::span<const std::uint8_t> data) {
     at += static_cast<std::size_t>(length) + 12;
   }
   return true;  // libpng meets the end of the data itself
+}
+
+// Whether the signature is followed by a whole IHDR, the chunk with the sides, whose checksum
+// matches: only then do bytes 16 to 24 say how large the picture is.
+bool BeginsWithHeaderChunk(std::span<const std::uint8_t> data) {
+  constexpr std::size_t End = 8 + 4 + 4 + 13 + 4;  // signature, length, type, data, checksum
+  if (data.size() < End || Be32(data.data() + 8) != 13) return false;
+  if (std::memcmp(data.data() + 12, "IHDR", 4) != 0) return false;
+  return crc32(0, data.data() + 12, 4 + 13) == Be32(data.data() + End - 4);
 }
 
 // Reads the chunks before the image data and sets up the transforms.
@@ -134,9 +144,10 @@ bool ExpandPalette(Picture& out, const PngHeader& h) {
 
 bool DecodePngBody(std::span<const std::uint8_t> data, Picture& out) {
   if (!RecognisesPng(data)) return false;
-  // The sides of the first chunk, IHDR, checked here too so that a picture too large is told
-  // apart from a damaged one (libpng refuses both alike).
-  if (data.size() >= 24 && !PictureSideFits(Be32(data.data() + 16), Be32(data.data() + 20))) {
+  // The sides in IHDR, checked here too so that a picture too large is told apart from a damaged
+  // one (libpng refuses both alike).
+  if (BeginsWithHeaderChunk(data) &&
+      !PictureSideFits(Be32(data.data() + 16), Be32(data.data() + 20))) {
     return false;
   }
   if (!ChunksBeforeImageDataFit(data)) return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,43 @@ Bytes Bitmap(int width, const std::vector<std::uint32_t>& pixels) {
   s.height = static_cast<std::int32_t>(rows.size());
   s.pixels = PackBmpRows(rows, 24, false);
   return WriteBmp(s);
+}
+
+// A picture of each format, otherwise whole, whose header gives one side as `side` pixels: a
+// bitmap, a PNG (its height), a JPEG, a run-length coded TGA, a DXT1 DDS and a BGRA file, all
+// opaque black. The other side is as short as the format allows.
+std::vector<std::pair<std::string, Bytes>> LongSideFiles(int side) {
+  const auto length = static_cast<std::size_t>(side);
+  BmpSpec bmp;
+  bmp.width = side;
+  bmp.height = 1;
+  bmp.pixels = Bytes((length * 3 + 3) & ~std::size_t{3}, 0);
+  PngSpec png;
+  png.width = 1;
+  png.height = static_cast<std::uint32_t>(side);
+  png.samples.assign(length * 3, 0);
+  TgaSpec tga;
+  tga.imageType = 10;
+  tga.width = static_cast<std::uint16_t>(side);
+  tga.height = 2;
+  for (std::size_t left = 2 * length; left > 0; left -= std::min<std::size_t>(left, 128)) {
+    const auto run = static_cast<std::uint8_t>(std::min<std::size_t>(left, 128) - 1);
+    tga.pixels.insert(tga.pixels.end(), {std::uint8_t(0x80 | run), 0, 0, 0});
+  }
+  DdsSpec dds;
+  dds.width = static_cast<std::uint32_t>(side);
+  dds.height = 4;
+  dds.formatFlags = 0x4;
+  dds.fourCc = "DXT1";
+  dds.data.assign((length + 3) / 4 * 8, 0);
+  return {
+      {"long.bmp", WriteBmp(bmp)},
+      {"long.png", WritePng(png)},
+      {"long.jpg", WriteJpeg(side, 8, std::vector<std::uint32_t>(length * 8), false, false)},
+      {"long.tga", WriteTga(tga)},
+      {"long.dds", WriteDds(dds)},
+      {"long.bgra", WriteBgra(dds.width, 1, std::vector<std::uint32_t>(length, 0xFF000000u))},
+  };
 }
 
 int OpenFileCount() {
@@ -63,23 +101,39 @@ TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
   const Bytes bitmap = Bitmap(2, {0x102030, 0x405060, 0x708090, 0xA0B0C0});
   WriteFile("GDF/cut.gd", Bytes(bitmap.begin(), bitmap.end() - 5));
   fs::create_directory("GDF/folder.gd");
-  // A side over the largest the kit accepts, in the header of a bitmap and of a PNG.
-  BmpSpec wide;
-  wide.width = MaxPictureSide + 1;
-  wide.height = 1;
-  wide.pixels = Bytes(std::size_t(MaxPictureSide + 1) * 3 + 1, 0);
-  WriteFile("GDF/wide.gd", WriteBmp(wide));
-  PngSpec tall;
-  tall.width = 1;
-  tall.height = MaxPictureSide + 1;
-  tall.samples.assign(std::size_t(MaxPictureSide + 1) * 3, 0);
-  WriteFile("GDF/tall.gd", WritePng(tall));
+  // A side over the largest the kit accepts, in a file of each format.
+  for (const auto& [name, bytes] : LongSideFiles(MaxPictureSide + 1)) {
+    WriteFile("GDF/" + name, bytes);
+  }
+  // libjpeg itself refuses a side over 65500 as it reads the header: a frame that says 65535.
+  Bytes widest = WriteJpeg(8, 8, std::vector<std::uint32_t>(64), false, false);
+  for (std::size_t i = 2; i + 9 <= widest.size(); ++i) {
+    if (widest[i] == 0xFF && widest[i + 1] == 0xC0) {  // the frame, with its width at 7 and 8
+      widest[i + 7] = widest[i + 8] = 0xFF;
+      break;
+    }
+  }
+  WriteFile("GDF/widest.jpg", widest);
+  // Damaged PNGs with large numbers in bytes 16 to 24, where IHDR has the sides: a text chunk
+  // before IHDR, and a large IHDR whose checksum does not match.
+  PngSpec small;
+  small.width = 2;
+  small.height = 1;
+  small.samples = {255, 0, 0, 0, 0, 255};
+  Bytes textFirst = WritePng(small);
+  const Bytes text = PngChunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'});
+  textFirst.insert(textFirst.begin() + 8, text.begin(), text.end());
+  WriteFile("GDF/text-first.png", textFirst);
+  Bytes badChecksum = ReadFile("GDF/long.png");
+  badChecksum[29] ^= 1;
+  WriteFile("GDF/bad-checksum.png", badChecksum);
   // Larger than any picture file the kit reads; sparse, so it costs no disk.
   { std::ofstream(fs::path("GDF/huge.gd")).put('B'); }
   fs::resize_file("GDF/huge.gd", std::uintmax_t{300} << 20);
 
   constexpr const char* NotAPicture =
       "not a picture the kit reads (damaged, cut short or of an unknown format)";
+  constexpr const char* TooLarge = "larger than the kit accepts (a side over 16384 pixels)";
   const struct {
     const char* name;
     const char* reason;
@@ -91,8 +145,15 @@ TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
       {".\\GDF\\text.gd", NotAPicture},
       {".\\GDF\\cut.gd", NotAPicture},
       {".\\GDF\\folder.gd", "is a folder, not a file"},
-      {".\\GDF\\wide.gd", "larger than the kit accepts (a side over 16384 pixels)"},
-      {".\\GDF\\tall.gd", "larger than the kit accepts (a side over 16384 pixels)"},
+      {".\\GDF\\long.bmp", TooLarge},
+      {".\\GDF\\long.png", TooLarge},
+      {".\\GDF\\long.jpg", TooLarge},
+      {".\\GDF\\widest.jpg", TooLarge},
+      {".\\GDF\\long.tga", TooLarge},
+      {".\\GDF\\long.dds", TooLarge},
+      {".\\GDF\\long.bgra", TooLarge},
+      {".\\GDF\\text-first.png", NotAPicture},
+      {".\\GDF\\bad-checksum.png", NotAPicture},
       {".\\GDF\\huge.gd", "larger than the kit accepts (314572800 bytes, at most 268435456)"},
       {"..\\x.gd", "the name leaves the game's folder"},
       {"", "the name leaves the game's folder"},
@@ -110,6 +171,19 @@ TEST(LoadImageFile, FailuresGiveMinusOneStoreNothingAndSayWhy) {
   WriteFile("GDF/good.gd", bitmap);
   ASSERT_GT(LoadImageFile(".\\GDF\\good.gd"), 0);
   EXPECT_STREQ(LastLoadError(), "the name leaves the game's folder") << "after a good load";
+}
+
+// The same files with the longest side the kit accepts load, so that it is the side alone that
+// makes those of one pixel more too large.
+TEST(LoadImageFile, EveryFormatTakesTheLongestSideTheKitAccepts) {
+  ScratchFolder folder;
+  for (const auto& [name, bytes] : LongSideFiles(MaxPictureSide)) {
+    WriteFile(name, bytes);
+    const Picture* p = FindPicture(LoadImageFile(name.c_str()));
+    ASSERT_NE(p, nullptr) << name << ": " << LastLoadError();
+    EXPECT_EQ(std::max(p->width, p->height), MaxPictureSide) << name;
+    EXPECT_EQ(p->pixels, std::vector<std::uint32_t>(p->pixels.size(), 0xFF000000u)) << name;
+  }
 }
 
 TEST(LoadImageFile, AlphaCompanionSuppliesAlphaFromItsBrightness) {

@@ -156,4 +156,37 @@ TEST_F(LoadGdImageTest, ReadOnlyFileIsHandedOverUnchanged) {
   EXPECT_EQ(FileBytes("plain.GD"), plain) << "read-only plain file unchanged";
 }
 
+// The reason a failed load of a blanked file gives names the permission the file lacks: the
+// writes around the load need writing, the load itself reading. Run as an unprivileged user
+// (where we run as root) that owns the file, so that its mode is what it may do.
+TEST_F(LoadGdImageTest, FailedLoadNamesThePermissionTheFileLacks) {
+  const std::string path = std::string("GDF/") + Blanked;
+  const Bytes blanked = FileBytes(Blanked);
+  chmod(folder.path().c_str(), 0755);
+  const bool wasRoot = geteuid() == 0;
+  if (wasRoot && chown(path.c_str(), 65534, 65534) != 0) {
+    GTEST_SKIP() << "cannot give the file to the unprivileged user";
+  }
+  const struct {
+    mode_t mode;
+    const char* reason;
+  } cases[] = {
+      {0444, "cannot be written (Permission denied)"},
+      {0200, "cannot be read (Permission denied)"},
+      {0000, "cannot be read (Permission denied)"},
+  };
+  for (const auto& c : cases) {
+    chmod(path.c_str(), c.mode);
+    if (wasRoot && seteuid(65534) != 0) GTEST_SKIP() << "cannot drop privileges to test this";
+    const ImageHandle handle = LoadGdImage(".\\GDF\\3-12.GD");
+    const std::string reason = LastLoadError();
+    if (wasRoot && seteuid(0) != 0) std::abort();
+    chmod(path.c_str(), 0644);
+
+    EXPECT_EQ(handle, -1) << "mode " << std::oct << c.mode;
+    EXPECT_EQ(reason, c.reason) << "mode " << std::oct << c.mode;
+    EXPECT_EQ(FileBytes(Blanked), blanked) << "mode " << std::oct << c.mode << ": unchanged";
+  }
+}
+
 }  // namespace
