@@ -187,6 +187,14 @@ int LivePictureCount() {
   return static_cast<int>(Pictures.size());
 }
 
+void ResetPictureStore() {
+  Pictures.clear();
+  Pictures.shrink_to_fit();
+  FirstHandle = 1;
+  ReleasePictureBuffers();
+  KeepSpares = true;
+}
+
 int DeleteAllImages(int /*unused*/) {
   FirstHandle = static_cast<ImageHandle>(FirstHandle + Pictures.size());
   for (Picture& picture : Pictures) KeepSpare(std::move(picture.pixels));

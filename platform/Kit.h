@@ -35,6 +35,9 @@ bool PictureSideFits(std::int64_t width, std::int64_t height);
 // The number of pictures refused so far for a side over MaxPictureSide.
 int OversizedPictureCount();
 
+// Counts oversized pictures from 0 again (ResetKit).
+void ResetOversizedPictureCount();
+
 // Allocates width x height pixels after checking the size; false when it is 0, over
 // MaxPictureSide on a side, or otherwise unreasonable.
 bool AllocatePicture(Picture& picture, std::int64_t width, std::int64_t height);
@@ -81,6 +84,10 @@ ImageHandle StorePicture(Picture&& picture);
 
 // The number of pictures currently loaded (for tests and the soak).
 int LivePictureCount();
+
+// The store as a program starts: no pictures, no spare buffers, buffer reuse on and handles
+// counted from 1 again, so that a handle kept from before may name a later picture (ResetKit).
+void ResetPictureStore();
 
 // ---------------------------------------------------------------------------------------------
 // Back screen
@@ -141,3 +148,14 @@ void SeedRandom(std::uint64_t seed);
 // Makes RandomUpTo return these values in turn, starting again after the last, whatever its
 // argument (tests script the card deals with it). An empty list returns to the generator.
 void SetRandomSequence(std::vector<int> values);
+
+// ---------------------------------------------------------------------------------------------
+// Tests
+// ---------------------------------------------------------------------------------------------
+
+// Brings kit_core back to how a program starts, for test programs that run their tests one after
+// another in one process: the picture store afresh (ResetPictureStore), no oversized picture
+// counted, no folder listings and their cache on, no load error, the draw state reset, the kit's
+// own draw width and no scripted random sequence. The generator's state stays (SeedRandom sets
+// it), and so does a backend's own state (ResetHeadless for the headless one).
+void ResetKit();

@@ -25,6 +25,10 @@ int OversizedPictureCount() {
   return OversizedPictures;
 }
 
+void ResetOversizedPictureCount() {
+  OversizedPictures = 0;
+}
+
 std::span<const PictureDecoder> PictureDecoders() {
   return DecoderTable;
 }

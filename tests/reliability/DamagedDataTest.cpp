@@ -164,7 +164,7 @@ void PrintTo(const DamageCase& c, std::ostream* out) {
 class DamagedData : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(DamagedData, EndsAsDesignedAndWritesOnlyTheBlankedHeaders) {
-  ASSERT_EQ(GameState, StateBoot) << "every case needs a process of its own (run it by ctest)";
+  ASSERT_EQ(GameState, StateBoot) << "every case starts from a fresh game (the test main's reset)";
   const RoadLoad& load = *GetParam().load;
   const Damage damage = GetParam().damage;
   DemoFolder folder;

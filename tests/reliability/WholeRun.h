@@ -29,8 +29,9 @@ struct RunLog {
   bool hitFrameLimit = false;
 };
 
-// Resets the headless kit and runs GameMain once as planned. The game's globals are those of a
-// fresh process only once per process: every run that checks them runs in a process of its own.
+// Resets the headless kit and runs GameMain once as planned. The game's globals are left as they
+// are: those of a fresh program at the start of a test (the test main resets them), or those of
+// the last run for a test that plays more than one.
 RunLog PlayWholeRun(const RunPlan& plan);
 
 // The game has quit in the frame that set QuitRequested: the flag was first seen after the last
